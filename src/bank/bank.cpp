@@ -1,0 +1,143 @@
+#include "bank/bank.h"
+
+#include "bank/implode/implode.h"
+#include "platform/machine.h"
+#include "runtime/runtime.h"
+#include "runtime/text_screen.h"
+
+namespace bank {
+
+std::string BankEntryHeader::Name() const {
+  const size_t length = std::min<size_t>(bytes[kNameOffset], kMaxName);
+  return std::string(reinterpret_cast<const char*>(bytes.data()) + kNameOffset + 1, length);
+}
+
+int32_t BankEntryHeader::Int32At(size_t offset) const {
+  return static_cast<int32_t>(uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 |
+                              uint32_t{bytes[offset + 2]} << 16 | uint32_t{bytes[offset + 3]} << 24);
+}
+
+void Bank::InitBank() {
+  const std::string path = runtime_.machine.dos().Parameter(0);
+  const size_t slash = path.find_last_of("\\/:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos) name.resize(dot);
+  if (name.size() > 8) name.resize(8);
+  ProgramBaseName = name;
+  BankName = kDefaultBankName;
+}
+
+void Bank::CloseReader() {
+  if (handle_open_) runtime_.machine.dos().Close(handle_);
+  handle_open_ = false;
+}
+
+bool Bank::FindMember(const std::string& upper_name, BankEntryHeader& header) {
+  auto& dos = runtime_.machine.dos();
+  const uint32_t bank_size = dos.Seek(handle_, 0, platform::Dos::Origin::kEnd).value;
+  uint32_t position = dos.Seek(handle_, 0, platform::Dos::Origin::kStart).value;
+  while (position < bank_size) {
+    header.bytes.fill(0);  // a header cut short at the bank's end is compared as far as it goes
+    dos.Read(handle_, header.bytes);
+    if (header.Name() == upper_name) return true;
+    const int64_t next = int64_t{position} + BankEntryHeader::kSize + header.CompressedSize();
+    // A size that does not move the walk forward would walk the same entries
+    // for ever: the bank ends there.
+    if (next <= int64_t{position}) return false;
+    if (next >= int64_t{bank_size}) return false;
+    position = dos.Seek(handle_, static_cast<int32_t>(next), platform::Dos::Origin::kStart).value;
+  }
+  return false;
+}
+
+void Bank::ExpandToTemp(const BankEntryHeader& header) {
+  auto& dos = runtime_.machine.dos();
+  const uint32_t work = runtime_.heap.GetMem(kWorkAreaSize);
+  const auto temp = dos.Create(TempFile(), /*temporary=*/true);
+  uint32_t delivered = 0;
+  const int64_t compressed = header.CompressedSize();
+
+  auto bank_read = [&](uint8_t* buffer, unsigned count) -> unsigned {
+    if (int64_t{delivered} >= compressed) return 0;
+    const auto got = dos.Read(handle_, std::span<uint8_t>(buffer, count));
+    delivered += got.value;
+    return got.value;
+  };
+  auto temp_write = [&](const uint8_t* buffer, unsigned count) {
+    if (temp.ok()) dos.Write(temp.value, std::span<const uint8_t>(buffer, count));
+  };
+  implode::Explode(bank_read, temp_write, runtime_.machine.memory().Bytes(work, kWorkAreaSize));
+
+  if (temp.ok()) dos.Close(temp.value);
+  runtime_.heap.FreeMem(work, kWorkAreaSize);
+}
+
+void Bank::OpenMember(std::string_view name) {
+  const std::string upper = runtime::UpperCase(name);
+  auto& dos = runtime_.machine.dos();
+  CloseReader();
+  const auto bank = dos.Open(BankName);
+  if (!bank.ok()) {
+    runtime_.FatalError(runtime::kFatalExit, BankName + " bank does not exist. (" +
+                                                 runtime::NumberToText(bank.error) + ")");
+  }
+  handle_ = bank.value;
+  handle_open_ = true;
+  BankEntryHeader header;
+  if (!FindMember(upper, header)) {
+    runtime_.FatalError(runtime::kFatalExit, "File not found in bank: " + upper);
+  }
+  ExpandToTemp(header);
+  member_eof_ = false;
+  member_size_ = header.ExpandedSize();
+
+  CloseReader();
+  const auto temp = dos.Open(TempFile());
+  handle_ = temp.value;
+  handle_open_ = temp.ok();
+  position_ = 0;
+  temp_size_ = 0;
+  if (handle_open_) {
+    temp_size_ = dos.Seek(handle_, 0, platform::Dos::Origin::kEnd).value;
+    dos.Seek(handle_, 0, platform::Dos::Origin::kStart);
+  }
+}
+
+uint16_t Bank::ReadMember(std::span<uint8_t> destination) {
+  member_eof_ = false;
+  if (destination.size() > 0xFFFF) destination = destination.first(0xFFFF);
+  uint16_t got = 0;
+  if (handle_open_) got = runtime_.machine.dos().Read(handle_, destination).value;
+  position_ += got;
+  if (position_ >= temp_size_) member_eof_ = true;
+  return got;
+}
+
+void Bank::SeekMember(int32_t position) {
+  if (!handle_open_) return;
+  const auto result = runtime_.machine.dos().Seek(handle_, position, platform::Dos::Origin::kStart);
+  if (result.ok()) position_ = result.value;
+}
+
+void Bank::SkipMember(int16_t delta) { SeekMember(static_cast<int32_t>(position_) + delta); }
+
+void Bank::ReadMemberLine(std::string& destination) {
+  destination.clear();
+  uint8_t current = 0;
+  auto keep = [&destination](uint8_t byte) {
+    if (destination.size() < kMaxLine) destination.push_back(static_cast<char>(byte));
+  };
+  while (!member_eof_ && current != '\n') {
+    ReadMember(std::span<uint8_t>(&current, 1));
+    if (current == '\r') {
+      ReadMember(std::span<uint8_t>(&current, 1));  // the byte after a carriage return is dropped
+    } else {
+      keep(current);
+    }
+  }
+}
+
+void Bank::CloseMember() { runtime_.machine.dos().Delete(TempFile()); }
+
+}  // namespace bank

@@ -1,0 +1,255 @@
+// The decoder. Table driven: a 64-bit bit buffer is kept topped up from the
+// input buffer, and each code is resolved by one lookup on the next stream
+// bits. Output goes to a linear window that keeps the last 4096 bytes as
+// history for matches; when it fills, the new part is handed to the write
+// callback and the history is moved to the front.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "bank/implode/codes.h"
+#include "bank/implode/implode.h"
+
+namespace implode {
+namespace {
+
+using codes::EntryLength;
+using codes::EntrySymbol;
+
+constexpr auto kLiteralTable = codes::DecodeTable<codes::kLiteralMaxBits>(codes::kLiteralBits);
+constexpr auto kLengthTable = codes::DecodeTable<codes::kLengthMaxBits>(codes::kLengthBits);
+constexpr auto kDistanceTable = codes::DecodeTable<codes::kDistanceMaxBits>(codes::kDistanceBits);
+static_assert(codes::CoversEveryIndex(kLiteralTable, codes::kLiteralBits));
+static_assert(codes::CoversEveryIndex(kLengthTable, codes::kLengthBits));
+static_assert(codes::CoversEveryIndex(kDistanceTable, codes::kDistanceBits));
+
+// The length code resolved in one step: code word bits, extra bits and base.
+struct LengthEntry {
+  uint16_t base;
+  uint8_t code_bits;
+  uint8_t extra_bits;
+};
+constexpr std::array<LengthEntry, kLengthTable.size()> kLengthEntries = [] {
+  std::array<LengthEntry, kLengthTable.size()> entries{};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const unsigned symbol = EntrySymbol(kLengthTable[i]);
+    entries[i] = {codes::kLengthBase[symbol], static_cast<uint8_t>(EntryLength(kLengthTable[i])),
+                  codes::kLengthExtra[symbol]};
+  }
+  return entries;
+}();
+
+// The most bits one item can take: flag, length word and extra bits,
+// distance word and 6 raw distance bits.
+constexpr unsigned kMaxItemBits = 1 + 7 + 8 + 8 + 6;
+
+constexpr std::size_t kInputSize = kExplodeReadSize;
+constexpr std::size_t kHistory = 4096;  // the largest distance
+constexpr std::size_t kWindowSize = kExplodeWorkSize - kInputSize;
+// Matches at distance 8 or more are copied 8 bytes at a time and may write
+// up to 7 bytes past their end.
+constexpr std::size_t kCopySlack = 7;
+// The window is emptied before an item once more than this is in it, so a
+// whole match (plus copy slack) always fits.
+constexpr std::size_t kFlushAt = kWindowSize - codes::kMaxMatch - kCopySlack;
+static_assert(kFlushAt > kHistory, "the window must hold the history and a useful stretch");
+
+class Exploder {
+ public:
+  Exploder(const ReadCallback& read, const WriteCallback& write, std::span<uint8_t> work)
+      : read_(read), write_(write), input_(work.data()), window_(work.data() + kInputSize) {}
+
+  ExplodeResult Run() {
+    uint8_t header[2];
+    for (uint8_t& byte : header) {
+      if (in_pos_ == in_end_ && !Pull()) return ExplodeResult::kInputEnded;
+      byte = input_[in_pos_++];
+    }
+    if (header[0] > 1 || header[1] < 4 || header[1] > 6) return ExplodeResult::kBadHeader;
+    const unsigned dictionary_bits = header[1];
+    const ExplodeResult result = header[0] == 0 ? Expand<false>(dictionary_bits)
+                                                : Expand<true>(dictionary_bits);
+    if (pos_ > flushed_) write_(window_ + flushed_, static_cast<unsigned>(pos_ - flushed_));
+    return result;
+  }
+
+ private:
+  template <bool kCodedLiterals>
+  ExplodeResult Expand(unsigned dictionary_bits) {
+    // The loop works on local copies of the state: the window is written
+    // byte by byte, and byte stores may alias any member, so members would
+    // be reloaded after every one.
+    uint64_t bits = 0;  // the next `count` stream bits, first one lowest
+    unsigned count = 0;
+    std::size_t in_pos = in_pos_;
+    std::size_t in_end = in_end_;
+    std::size_t pos = pos_;
+    const uint8_t* const input = input_;
+    uint8_t* const window = window_;
+    const uint64_t dictionary_mask = (uint64_t{1} << dictionary_bits) - 1;
+
+    // Called when an item needs bits not delivered yet. Input is requested
+    // only then, so nothing past the end item is ever asked for.
+    const auto pull = [&] {
+      if (!Pull()) return false;
+      in_pos = 0;
+      in_end = in_end_;
+      return true;
+    };
+
+    for (;;) {
+      // Top the bit buffer up to 56..63 bits from the input buffer. Bytes
+      // above `count` that a whole-word load brings in are the stream's next
+      // bytes, so loading them again later changes nothing.
+      if (in_end - in_pos >= 8) {
+        bits |= LoadLittleEndian(input + in_pos) << count;
+        in_pos += (63 - count) >> 3;
+        count |= 56;
+      } else {
+        while (count <= 55 && in_pos < in_end) {
+          bits |= uint64_t{input[in_pos++]} << count;
+          count += 8;
+        }
+      }
+      if (pos > kFlushAt) {
+        pos_ = pos;
+        Flush();
+        pos = pos_;
+      }
+
+      if ((bits & 1) == 0) {
+        unsigned value;
+        unsigned used;
+        if constexpr (kCodedLiterals) {
+          const uint16_t entry = kLiteralTable[(bits >> 1) & (kLiteralTable.size() - 1)];
+          value = EntrySymbol(entry);
+          used = 1 + EntryLength(entry);
+        } else {
+          value = (bits >> 1) & 0xFF;
+          used = 9;
+        }
+        if (used > count) {
+          if (pull()) continue;
+          pos_ = pos;
+          return ExplodeResult::kInputEnded;
+        }
+        bits >>= used;
+        count -= used;
+        window[pos++] = static_cast<uint8_t>(value);
+        continue;
+      }
+
+      const LengthEntry& length_entry = kLengthEntries[(bits >> 1) & (kLengthEntries.size() - 1)];
+      unsigned used = 1 + length_entry.code_bits;
+      const unsigned length =
+          length_entry.base + ((bits >> used) & ((1u << length_entry.extra_bits) - 1));
+      used += length_entry.extra_bits;
+      std::size_t distance = 0;
+      if (length != codes::kEndLength) {
+        const uint16_t distance_entry =
+            kDistanceTable[(bits >> used) & (kDistanceTable.size() - 1)];
+        used += EntryLength(distance_entry);
+        if (length == 2) {
+          distance = (std::size_t{EntrySymbol(distance_entry)} << 2) + ((bits >> used) & 3) + 1;
+          used += 2;
+        } else {
+          distance = (std::size_t{EntrySymbol(distance_entry)} << dictionary_bits) +
+                     ((bits >> used) & dictionary_mask) + 1;
+          used += dictionary_bits;
+        }
+      }
+      if (used > count) {
+        if (pull()) continue;
+        pos_ = pos;
+        return ExplodeResult::kInputEnded;
+      }
+      bits >>= used;
+      count -= used;
+      pos_ = pos;
+      if (length == codes::kEndLength) return ExplodeResult::kEnd;
+      // Before the first flush `pos` counts every byte written; after it the
+      // window always holds kHistory bytes, the largest distance there is.
+      if (distance > pos) return ExplodeResult::kBadDistance;
+      Copy(window + pos, distance, length);
+      pos += length;
+    }
+  }
+
+  // Asks for the next piece of input; called once the input buffer is used
+  // up. Returns false at the end of the input.
+  bool Pull() {
+    if (ended_) return false;
+    const unsigned count = std::min(read_(input_, kExplodeReadSize), kExplodeReadSize);
+    if (count == 0) {
+      ended_ = true;
+      return false;
+    }
+    in_pos_ = 0;
+    in_end_ = count;
+    return true;
+  }
+
+  static void Copy(uint8_t* to, std::size_t distance, unsigned length) {
+    const uint8_t* from = to - distance;
+    if (distance >= 8) {
+      for (unsigned i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+    } else if (distance == 1) {
+      std::memset(to, *from, length);
+    } else {
+      for (unsigned i = 0; i < length; ++i) to[i] = from[i];
+    }
+  }
+
+  void Flush() {
+    write_(window_ + flushed_, static_cast<unsigned>(pos_ - flushed_));
+    std::memmove(window_, window_ + pos_ - kHistory, kHistory);
+    pos_ = flushed_ = kHistory;
+  }
+
+  static uint64_t LoadLittleEndian(const uint8_t* bytes) {
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, bytes, 8);
+    } else {
+      for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
+    }
+    return word;
+  }
+
+  const ReadCallback& read_;
+  const WriteCallback& write_;
+  uint8_t* const input_;
+  uint8_t* const window_;
+  std::size_t in_pos_ = 0;
+  std::size_t in_end_ = 0;
+  bool ended_ = false;
+  std::size_t pos_ = 0;      // where the next output byte goes in window_
+  std::size_t flushed_ = 0;  // window_ before this has been written out
+};
+
+}  // namespace
+
+ExplodeResult Explode(const ReadCallback& read, const WriteCallback& write,
+                      std::span<uint8_t> work) {
+  if (work.size() < kExplodeWorkSize) return ExplodeResult::kBadHeader;
+  return Exploder(read, write, work).Run();
+}
+
+std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResult* result) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> work(kExplodeWorkSize);
+  std::size_t offset = 0;
+  const ExplodeResult status = Explode(
+      [&](uint8_t* buffer, unsigned size) {
+        const auto count = static_cast<unsigned>(std::min<std::size_t>(size, stream.size() - offset));
+        if (count > 0) std::memcpy(buffer, stream.data() + offset, count);
+        offset += count;
+        return count;
+      },
+      [&](const uint8_t* buffer, unsigned size) { out.insert(out.end(), buffer, buffer + size); },
+      work);
+  if (result != nullptr) *result = status;
+  return out;
+}
+
+}  // namespace implode

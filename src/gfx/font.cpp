@@ -1,0 +1,78 @@
+#include "gfx/font.h"
+
+#include "bank/bank.h"
+#include "gfx/display.h"
+#include "gfx/image_set.h"
+#include "platform/machine.h"
+#include "runtime/runtime.h"
+
+namespace gfx {
+
+namespace {
+constexpr uint32_t kParagraph = 16;
+constexpr uint32_t kHeaderAddressOffset = 10;
+constexpr uint32_t kHeaderSizeOffset = 14;
+constexpr uint8_t kSinglePageCard = 2;
+}  // namespace
+
+void Font::LoadFont(std::string_view name) {
+  ClearGlyphTable();
+  bank_.OpenMember(name);
+  size_t i = 0;
+  while (!bank_.MemberEof() && i < GlyphTable.size()) {
+    uint16_t width = 0, height = 0;
+    PeekImageSize(bank_, width, height);
+    const uint16_t size = static_cast<uint16_t>(width * height + kImageHeaderBytes);
+    if (!runtime_.heap.TryAllocParagraphs(GlyphTable[i], size)) {
+      runtime_.ExitWithMessage("error allocating memory for frames", runtime::kFatalExit);
+    }
+    bank_.ReadMember(runtime_.machine.memory().Bytes(uint32_t{GlyphTable[i]} * kParagraph, size));
+    ++i;
+  }
+  bank_.CloseMember();
+}
+
+ImageRef Font::Glyph(uint8_t code) const {
+  const uint16_t paragraph = GlyphTable[code];
+  if (paragraph == 0) return {};
+  // The block runs from the paragraph to the end of its heap allocation,
+  // whose address and size stand in the paragraph before it.
+  const auto& memory = runtime_.machine.memory();
+  const uint32_t header = (uint32_t{paragraph} - 1) * kParagraph;
+  const platform::FarPointer allocation{memory.Read16(header + kHeaderAddressOffset + 2),
+                                        memory.Read16(header + kHeaderAddressOffset)};
+  const uint32_t start = uint32_t{paragraph} * kParagraph;
+  const uint32_t end = allocation.Linear() + memory.Read16(header + kHeaderSizeOffset);
+  return ImageRef{start, end > start ? end - start : 0};
+}
+
+uint16_t Font::GlyphWidth(uint8_t code) const {
+  const ImageRef glyph = Glyph(code);
+  return glyph.empty() ? 0 : runtime_.machine.memory().Read16(glyph.linear);
+}
+
+uint16_t Font::GlyphHeight(uint8_t code) const {
+  const ImageRef glyph = Glyph(code);
+  return glyph.empty() ? 0 : runtime_.machine.memory().Read16(glyph.linear + 2);
+}
+
+void Font::DrawOnce(int16_t x, int16_t y, std::string_view text) {
+  int16_t cx = x;
+  for (char c : text) {
+    const uint8_t code = static_cast<uint8_t>(c);
+    const ImageRef glyph = Glyph(code);
+    if (glyph.empty()) continue;
+    images_.BlitToScreen(glyph, display_.Screen(), cx, y);
+    cx = static_cast<int16_t>(cx + GlyphWidth(code) + 1);
+  }
+}
+
+void Font::DrawText(int16_t x, int16_t y, std::string_view text) {
+  display_.SetWritePage(0);
+  DrawOnce(x, y, text);
+  if (runtime_.config.VideoCard() == kSinglePageCard) return;
+  display_.SetWritePage(1);
+  DrawOnce(x, y, text);
+}
+
+}  // namespace gfx

@@ -1,0 +1,48 @@
+#include "gfx/image_set.h"
+
+#include <string>
+
+#include "bank/bank.h"
+#include "gfx/screen.h"
+#include "platform/machine.h"
+#include "runtime/runtime.h"
+
+namespace gfx {
+
+void PeekImageSize(bank::Bank& bank, uint16_t& width, uint16_t& height) {
+  std::array<uint8_t, 2> word{};
+  bank.ReadMember(word);
+  width = static_cast<uint16_t>(word[0] | (word[1] << 8));
+  word = {};
+  bank.ReadMember(word);
+  height = static_cast<uint16_t>(word[0] | (word[1] << 8));
+  bank.SkipMember(-4);
+}
+
+void ImageSet::LoadImageSet(std::string_view name) {
+  bank_.OpenMember(name);
+  size_t k = 0;
+  while (!bank_.MemberEof() && k < entries_.size()) {
+    uint16_t width = 0, height = 0;
+    PeekImageSize(bank_, width, height);
+    const uint16_t size = static_cast<uint16_t>(width * height + kImageHeaderBytes);
+    if (runtime_.heap.MaxAvail() < uint32_t{size}) {
+      runtime_.ExitWithMessage("error allocating memory:" + std::string(name), runtime::kFatalExit);
+    }
+    const uint32_t block = runtime_.heap.GetMem(size);
+    entries_[k] = ImageRef{block, size};
+    bank_.ReadMember(runtime_.machine.memory().Bytes(block, size));
+    ++k;
+  }
+  bank_.CloseMember();
+}
+
+void ImageSet::BlitImage(ImageRef image, std::span<uint8_t> target, int16_t x, int16_t y) const {
+  gfx::BlitImage(runtime_.machine.memory(), image, target, x, y, BlitTargetWidth, BlitTargetHeight);
+}
+
+void ImageSet::BlitToScreen(ImageRef image, std::span<uint8_t> target, int16_t x, int16_t y) const {
+  gfx::BlitImage(runtime_.machine.memory(), image, target, x, y, ScreenWidth, ScreenHeight);
+}
+
+}  // namespace gfx

@@ -1,0 +1,37 @@
+// PNG files for the capture and the toolkit: RGB and indexed images.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace png {
+
+using Rgb = std::array<uint8_t, 3>;
+
+struct RgbImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width x height x 3
+};
+
+struct IndexedImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width x height palette indices
+  std::vector<Rgb> palette;     // up to 256 entries
+};
+
+// Fast compression suits the capture, which writes many frames.
+bool WriteRgb(const std::filesystem::path& path, const RgbImage& image, std::string* error = nullptr,
+              int compression_level = 3);
+bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,
+                  std::string* error = nullptr);
+// Any PNG, expanded to 8-bit RGB.
+std::optional<RgbImage> ReadRgb(const std::filesystem::path& path, std::string* error = nullptr);
+// A palette PNG with 8 bits or fewer per pixel; other kinds are refused.
+std::optional<IndexedImage> ReadIndexed(const std::filesystem::path& path,
+                                        std::string* error = nullptr);
+
+}  // namespace png

@@ -1,0 +1,58 @@
+#include "host/run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "host/capture.h"
+#include "intro/system.h"
+#include "platform/machine.h"
+
+namespace host {
+
+std::string NonBlankTextRows(const platform::Machine& machine) {
+  const auto& bios = machine.video_bios();
+  std::string out;
+  for (int row = 0; row < platform::VideoBios::kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < platform::VideoBios::kTextColumns; ++column) {
+      const uint8_t c = bios.TextCharacter(row, column);
+      line += static_cast<char>(c == 0 ? ' ' : c);
+    }
+    const size_t end = line.find_last_not_of(' ');
+    if (end == std::string::npos) continue;
+    out += line.substr(0, end + 1) + "\n";
+  }
+  return out;
+}
+
+int RunProgram(const HostSettings& settings, const std::string& program_path,
+               const std::vector<std::string>& parameters) {
+  platform::MachineSettings machine_settings;
+  machine_settings.folder = std::filesystem::current_path();
+  machine_settings.program_path = program_path;
+  machine_settings.parameters = parameters;
+  machine_settings.heap_kb = settings.heap_kb;
+  machine_settings.start_mode = settings.start_mode;
+  platform::Machine machine(machine_settings);
+  intro::System system(machine);
+
+  std::unique_ptr<Capture> capture;
+  if (settings.capture_folder) {
+    capture = std::make_unique<Capture>(*settings.capture_folder, machine);
+    machine.vga().SetRetraceObserver(
+        [&capture](uint64_t count, platform::VirtualTime when) { capture->OnRetrace(count, when); });
+    system.interpreter.SetLineObserver([&capture](std::string_view line) { capture->OnScriptLine(line); });
+  }
+
+  const uint8_t code = system.Run();
+  machine.dos().CloseAll();
+  if (capture) capture->Finish(code);
+  if (machine.video_bios().InTextMode()) {
+    const std::string rows = NonBlankTextRows(machine);
+    std::fwrite(rows.data(), 1, rows.size(), stderr);
+  }
+  return code;
+}
+
+}  // namespace host

@@ -1,0 +1,69 @@
+#include "host/settings.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<uint32_t> ParseUnsigned(std::string_view text, int base, uint32_t max) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return std::nullopt;
+    value = value * base + static_cast<uint32_t>(digit);
+  }
+  if (value > max) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+HostSettings SettingsFromEnvironment(std::string* error) {
+  HostSettings settings;
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#ifdef INTRO_HAVE_SDL2
+  settings.kind = display ? HostSettings::Kind::kSdl : HostSettings::Kind::kHeadless;
+#else
+  (void)display;
+#endif
+  if (auto kind = Variable("INTRO_HOST")) {
+    if (*kind == "headless") settings.kind = HostSettings::Kind::kHeadless;
+    else if (*kind == "sdl") settings.kind = HostSettings::Kind::kSdl;
+    else *error = "INTRO_HOST must be sdl or headless";
+  }
+  settings.speed = settings.kind == HostSettings::Kind::kSdl ? HostSettings::Speed::kRealtime
+                                                             : HostSettings::Speed::kFast;
+  if (auto speed = Variable("INTRO_SPEED")) {
+    if (*speed == "realtime") settings.speed = HostSettings::Speed::kRealtime;
+    else if (*speed == "fast") settings.speed = HostSettings::Speed::kFast;
+    else *error = "INTRO_SPEED must be realtime or fast";
+  }
+  settings.capture_folder = Variable("INTRO_CAPTURE");
+  if (auto heap = Variable("INTRO_HEAP_KB")) {
+    if (auto kb = ParseUnsigned(*heap, 10, 576)) settings.heap_kb = *kb;
+    else *error = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
+  }
+  if (auto mode = Variable("INTRO_START_MODE")) {
+    auto value = ParseUnsigned(*mode, 16, 0xFF);
+    if (value && (*value == 0x03 || *value == 0x12 || *value == 0x13)) {
+      settings.start_mode = static_cast<uint8_t>(*value);
+    } else {
+      *error = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
+    }
+  }
+  return settings;
+}
+
+}  // namespace host

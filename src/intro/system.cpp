@@ -1,0 +1,26 @@
+#include "intro/system.h"
+
+#include "platform/machine.h"
+
+namespace intro {
+
+System::System(platform::Machine& machine)
+    : machine(machine),
+      runtime(machine),
+      bank(runtime),
+      graphics(runtime, bank, MasterVolume),
+      dialogue(runtime, graphics, driver.CurrentLine, input, random),
+      interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
+                  [&machine](uint32_t linear, uint32_t size) { return machine.memory().Bytes(linear, size); }),
+      driver(runtime, bank, graphics, dialogue, interpreter, random) {}
+
+uint8_t System::Run() {
+  try {
+    driver.InitModules();
+    driver.Main();
+  } catch (const platform::ProcessExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace intro

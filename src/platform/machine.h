@@ -1,0 +1,102 @@
+// The model PC that the program runs on: virtual clock, timed events, the I/O
+// port bus, the interrupt flag and vector table with delivery through the
+// interrupt controller, conventional memory with the program's heap, and the
+// devices and services the program reaches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/event_queue.h"
+#include "platform/heap.h"
+#include "platform/memory.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/port_bus.h"
+#include "platform/vga.h"
+#include "platform/video_bios.h"
+
+namespace platform {
+
+using InterruptHandler = std::function<void()>;
+
+struct MachineSettings {
+  std::filesystem::path folder = ".";  // the current folder of the program
+  std::string program_path = "INTRO.EXE";
+  std::vector<std::string> parameters;
+  uint32_t heap_kb = 512;
+  uint8_t start_mode = VideoBios::kTextMode;  // the video mode the program finds
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineSettings& settings);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Time.
+  VirtualTime now() const { return now_; }
+  // Runs every event up to `when` in time order, delivering interrupts as
+  // they are raised, and leaves the clock at `when`.
+  void AdvanceTo(VirtualTime when);
+  void Schedule(VirtualTime when, EventQueue::Action action) { events_.Schedule(when, std::move(action)); }
+
+  // Ports. Every access is a point at which pending interrupts are taken.
+  uint8_t In8(uint16_t port);
+  void Out8(uint16_t port, uint8_t value);
+  // A 16-bit write: the low byte to the port, the high byte to the next one.
+  void Out16(uint16_t port, uint16_t value);
+
+  // The interrupt flag.
+  void Cli() { interrupts_enabled_ = false; }
+  void Sti();
+  bool interrupts_enabled() const { return interrupts_enabled_; }
+
+  // The vector table.
+  const InterruptHandler& GetVector(uint8_t vector) const { return vectors_[vector]; }
+  void SetVector(uint8_t vector, InterruptHandler handler) { vectors_[vector] = std::move(handler); }
+  // A device raises an interrupt line.
+  void RaiseIrq(uint8_t irq);
+
+  // The BIOS data area's timer tick count at 0040:006C.
+  uint32_t BiosTickCount() const { return memory_.Read16(0x46C) | (memory_.Read16(0x46E) << 16); }
+
+  PortBus& bus() { return bus_; }
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  Vga& vga() { return vga_; }
+  const Vga& vga() const { return vga_; }
+  ConventionalMemory& memory() { return memory_; }
+  Heap& heap() { return heap_; }
+  VideoBios& video_bios() { return video_bios_; }
+  const VideoBios& video_bios() const { return video_bios_; }
+  Dos& dos() { return dos_; }
+
+ private:
+  void InstallDefaultHandlers();
+  void ScheduleRetrace(VirtualTime after);
+  void DeliverInterrupts();
+
+  VirtualTime now_ = 0;
+  EventQueue events_;
+  PortBus bus_;
+  Pic pic_;
+  ConventionalMemory memory_;
+  Heap heap_;
+  Vga vga_;
+  Pit pit_;
+  VideoBios video_bios_;
+  Dos dos_;
+  std::array<InterruptHandler, 256> vectors_;
+  bool interrupts_enabled_ = true;
+  bool delivering_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/pic.h"
+
+namespace platform {
+
+void Pic::Attach(PortBus& bus) {
+  bus.Register(kCommandPort, this);
+  bus.Register(kDataPort, this);
+}
+
+std::optional<uint8_t> Pic::Deliverable() const {
+  for (uint8_t irq = 0; irq < 8; ++irq) {
+    const uint8_t bit = static_cast<uint8_t>(1u << irq);
+    if (in_service_ & bit) return std::nullopt;  // an equal or higher line is being served
+    if ((request_ & bit) && !(mask_ & bit)) return irq;
+  }
+  return std::nullopt;
+}
+
+void Pic::Acknowledge(uint8_t irq) {
+  const uint8_t bit = static_cast<uint8_t>(1u << irq);
+  request_ &= static_cast<uint8_t>(~bit);
+  in_service_ |= bit;
+}
+
+void Pic::EndOfInterrupt() {
+  // A non-specific end of interrupt clears the highest-priority line in service.
+  for (uint8_t irq = 0; irq < 8; ++irq) {
+    const uint8_t bit = static_cast<uint8_t>(1u << irq);
+    if (in_service_ & bit) {
+      in_service_ &= static_cast<uint8_t>(~bit);
+      return;
+    }
+  }
+}
+
+uint8_t Pic::In8(uint16_t port) {
+  if (port == kDataPort) return mask_;
+  return read_in_service_ ? in_service_ : request_;
+}
+
+void Pic::Out8(uint16_t port, uint8_t value) {
+  if (port == kDataPort) {
+    if (init_step_ > 0) {
+      --init_step_;  // vector base, cascade and mode words: the model keeps its fixed set-up
+      return;
+    }
+    mask_ = value;
+    return;
+  }
+  if (value & 0x10) {  // initialisation word 1: three more words follow, mask cleared
+    init_step_ = (value & 0x01) ? 3 : 2;
+    mask_ = 0;
+    in_service_ = 0;
+    request_ = 0;
+    return;
+  }
+  if ((value & 0x18) == 0x08) {  // operation word 3: choose which register port 20h reads
+    if (value & 0x02) read_in_service_ = (value & 0x01) != 0;
+    return;
+  }
+  if ((value & 0xE0) == 0x20) EndOfInterrupt();  // non-specific end of interrupt
+  else if ((value & 0xE0) == 0x60) in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));
+}
+
+}  // namespace platform
