@@ -52,7 +52,9 @@ Dos::Dos(std::filesystem::path folder, std::string program_path,
         std::fflush(stdout);
       }) {}
 
-Dos::~Dos() { CloseAll(); }
+Dos::~Dos() {
+  CloseAll();
+}
 
 std::string Dos::Parameter(uint16_t index) const {
   if (index == 0) return program_path_;
@@ -106,7 +108,17 @@ DosResult<uint16_t> Dos::Create(std::string_view name, bool temporary) {
   bool found = false;
   const auto path = Resolve(name, &found);
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
-  if (temporary) flags |= O_NOFOLLOW;
+  if (temporary) {
+    // Whatever stands under the name is taken away and a new file made in
+    // its place: truncating a symbolic link or a hard link would empty the
+    // file it leads to, and a link left in place would be followed by the
+    // later open for reading.
+    struct stat existing {};
+    if (found && ::lstat(path.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode)) {
+      ::unlink(path.c_str());
+    }
+    flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  }
   const int fd = ::open(path.c_str(), flags, temporary ? 0600 : 0644);
   if (fd < 0) return {0, ErrorFromErrno(errno)};
   if (temporary) {
@@ -148,8 +160,9 @@ DosResult<uint16_t> Dos::Write(uint16_t handle, std::span<const uint8_t> buffer)
 DosResult<uint32_t> Dos::Seek(uint16_t handle, int32_t offset, Origin origin) {
   auto it = files_.find(handle);
   if (it == files_.end()) return {0, kDosInvalidHandle};
-  const int whence = origin == Origin::kStart ? SEEK_SET : origin == Origin::kCurrent ? SEEK_CUR
-                                                                                     : SEEK_END;
+  const int whence = origin == Origin::kStart     ? SEEK_SET
+                     : origin == Origin::kCurrent ? SEEK_CUR
+                                                  : SEEK_END;
   const off_t position = ::lseek(it->second, offset, whence);
   if (position < 0) return {0, kDosAccessDenied};
   return {static_cast<uint32_t>(position), kDosOk};

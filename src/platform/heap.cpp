@@ -7,7 +7,8 @@ namespace platform {
 
 Heap::Heap(uint32_t kilobytes)
     : start_(kArenaStart),
-      end_(kArenaStart + std::min<uint64_t>(uint64_t{kilobytes} * 1024, kArenaLimit - kArenaStart)) {
+      end_(kArenaStart +
+           std::min<uint64_t>(uint64_t{kilobytes} * 1024, kArenaLimit - kArenaStart)) {
   if (end_ > start_) free_[start_] = end_ - start_;
 }
 
@@ -36,9 +37,10 @@ bool Heap::OverlapsFree(uint32_t linear, uint32_t size) const {
   return false;
 }
 
-void Heap::Free(uint32_t linear, uint32_t size) {
-  size = RoundUp(size);
-  if (size == 0 || linear < start_ || linear > end_ || size > end_ - linear) return;
+void Heap::Free(uint32_t linear, uint32_t requested) {
+  const uint64_t rounded = RoundUp(requested);
+  if (rounded == 0 || linear < start_ || linear > end_ || rounded > end_ - linear) return;
+  const uint32_t size = static_cast<uint32_t>(rounded);
   if ((linear - start_) % kGranularity != 0 || OverlapsFree(linear, size)) return;
   auto [it, inserted] = free_.emplace(linear, size);
   auto next = std::next(it);

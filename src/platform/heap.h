@@ -32,7 +32,10 @@ class Heap {
   uint32_t arena_end() const { return end_; }
 
  private:
-  static uint32_t RoundUp(uint32_t size) { return (size + kGranularity - 1) & ~(kGranularity - 1); }
+  // In 64 bits, so that sizes near 4 GiB do not wrap round to 0.
+  static uint64_t RoundUp(uint32_t size) {
+    return (uint64_t{size} + kGranularity - 1) & ~uint64_t{kGranularity - 1};
+  }
   bool OverlapsFree(uint32_t linear, uint32_t size) const;
 
   uint32_t start_;

@@ -47,8 +47,10 @@ void Pic::Out8(uint16_t port, uint8_t value) {
     mask_ = value;
     return;
   }
-  if (value & 0x10) {  // initialisation word 1: three more words follow, mask cleared
-    init_step_ = (value & 0x01) ? 3 : 2;
+  if (value & 0x10) {  // initialisation word 1: the vector base word follows, mask cleared
+    // Then the cascade word unless bit 1 (single controller) is set, and the
+    // mode word when bit 0 asks for it.
+    init_step_ = static_cast<uint8_t>(1 + ((value & 0x02) ? 0 : 1) + ((value & 0x01) ? 1 : 0));
     mask_ = 0;
     in_service_ = 0;
     request_ = 0;
@@ -58,8 +60,11 @@ void Pic::Out8(uint16_t port, uint8_t value) {
     if (value & 0x02) read_in_service_ = (value & 0x01) != 0;
     return;
   }
-  if ((value & 0xE0) == 0x20) EndOfInterrupt();  // non-specific end of interrupt
-  else if ((value & 0xE0) == 0x60) in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));
+  if ((value & 0xE0) == 0x20) {
+    EndOfInterrupt();  // non-specific end of interrupt
+  } else if ((value & 0xE0) == 0x60) {
+    in_service_ &= static_cast<uint8_t>(~(1u << (value & 7)));  // specific end of interrupt
+  }
 }
 
 }  // namespace platform

@@ -12,10 +12,14 @@ void Pit::Attach(PortBus& bus) {
   bus.Register(kControl, this);
 }
 
-void Pit::Start() { Program(65536); }
+void Pit::Start() {
+  Program(65536);
+}
 
 VirtualTime Pit::TickTime(uint64_t n) const {
-  return base_ + n * divisor_ * 1'000'000'000ull / kInputHz;
+  // In 128 bits: n x divisor x 10^9 leaves 64 bits after about four hours.
+  const unsigned __int128 input_clocks = static_cast<unsigned __int128>(n) * divisor_;
+  return base_ + static_cast<VirtualTime>(input_clocks * 1'000'000'000ull / kInputHz);
 }
 
 void Pit::Program(uint32_t divisor) {
@@ -37,11 +41,15 @@ void Pit::ScheduleTick() {
   });
 }
 
-uint8_t Pit::In8(uint16_t) { return 0; }
+uint8_t Pit::In8(uint16_t) {
+  return 0;
+}
 
 void Pit::Out8(uint16_t port, uint8_t value) {
   if (port == kControl) {
-    low_byte_next_ = true;  // any control word restarts the low/high byte sequence
+    // A control word for channel 0 restarts its low/high byte sequence; the
+    // words for the other channels (bits 7-6 not 00) leave channel 0 alone.
+    if ((value & 0xC0) == 0) low_byte_next_ = true;
     return;
   }
   if (low_byte_next_) {
