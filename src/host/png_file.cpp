@@ -20,6 +20,29 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// libpng's own reports: an error's text is kept for the caller's message (the
+// default handler would print it), warnings are dropped.
+struct Messages {
+  std::string error;
+};
+
+void OnError(png_structp png, png_const_charp text) {
+  if (auto* messages = static_cast<Messages*>(png_get_error_ptr(png))) messages->error = text;
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+std::string Detail(const Messages& messages) {
+  return messages.error.empty() ? "" : " (" + messages.error + ")";
+}
+
+// Sides up to 65535 (the toolkit's records go that wide), but no more pixels
+// than a picture of 8192 x 8192, so that a hostile header cannot make the
+// reader allocate gigabytes.
+constexpr uint32_t kMaxSide = 65535;
+constexpr uint64_t kMaxPixels = uint64_t{8192} * 8192;
+
 bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, int colour_type,
            const std::vector<Rgb>* palette, const uint8_t* pixels, size_t row_bytes,
            std::string* error, int level) {
@@ -28,7 +51,15 @@ bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, i
     SetError(error, "cannot create " + path.string());
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Everything with a destructor exists before the setjmp: a longjmp out of
+  // libpng skips destructors of objects made after it.
+  Messages messages;
+  std::vector<png_color> colours;
+  if (palette) {
+    for (const Rgb& c : *palette) colours.push_back(png_color{c[0], c[1], c[2]});
+    if (colours.empty()) colours.push_back(png_color{0, 0, 0});
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
@@ -37,25 +68,24 @@ bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, i
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    SetError(error, "cannot write " + path.string());
+    SetError(error, "cannot write " + path.string() + Detail(messages));
     return false;
   }
   png_init_io(png, file.get());
   png_set_compression_level(png, level);
   png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> colours;
-  if (palette) {
-    for (const Rgb& c : *palette) colours.push_back(png_color{c[0], c[1], c[2]});
-    if (colours.empty()) colours.push_back(png_color{0, 0, 0});
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-  }
+  if (palette) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   png_write_info(png, info);
   for (uint32_t y = 0; y < height; ++y) {
     png_write_row(png, const_cast<png_bytep>(pixels + y * row_bytes));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+    SetError(error, "cannot write " + path.string());
+    return false;
+  }
   return true;
 }
 
@@ -66,7 +96,8 @@ struct Decoded {
   std::vector<Rgb> palette;
 };
 
-std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rgb, std::string* error) {
+std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rgb,
+                            std::string* error) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) {
     SetError(error, "cannot open " + path.string());
@@ -77,31 +108,41 @@ std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rg
     SetError(error, path.string() + " is not a PNG file");
     return std::nullopt;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // As in Write: nothing with a destructor is made after the setjmp.
+  Messages messages;
+  Decoded result;
+  std::vector<png_bytep> rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "out of memory reading " + path.string());
     return std::nullopt;
   }
-  Decoded result;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    SetError(error, path.string() + " is damaged");
+    SetError(error, path.string() + " is damaged" + Detail(messages));
     return std::nullopt;
   }
   png_init_io(png, file.get());
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, 16384, 16384);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
   png_read_info(png, info);
   result.width = png_get_image_width(png, info);
   result.height = png_get_image_height(png, info);
+  if (uint64_t{result.width} * result.height > kMaxPixels) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    SetError(error, path.string() + " is too large (" + std::to_string(result.width) + "x" +
+                        std::to_string(result.height) + ")");
+    return std::nullopt;
+  }
   result.colour_type = png_get_color_type(png, info);
   result.bit_depth = png_get_bit_depth(png, info);
   if (expand_to_rgb) {
     if (result.bit_depth == 16) png_set_strip_16(png);
     if (result.colour_type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (result.colour_type == PNG_COLOR_TYPE_GRAY || result.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    if (result.colour_type == PNG_COLOR_TYPE_GRAY ||
+        result.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
       png_set_gray_to_rgb(png);
     }
     if (result.bit_depth < 8) png_set_expand(png);
@@ -116,14 +157,15 @@ std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rg
     png_colorp colours = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colours, &count) == PNG_INFO_PLTE) {
-      for (int i = 0; i < count; ++i) result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+      for (int i = 0; i < count; ++i)
+        result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
     }
   }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const size_t row_bytes = png_get_rowbytes(png, info);
   result.pixels.resize(row_bytes * result.height);
-  std::vector<png_bytep> rows(result.height);
+  rows.resize(result.height);
   for (uint32_t y = 0; y < result.height; ++y) rows[y] = result.pixels.data() + y * row_bytes;
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
@@ -143,7 +185,8 @@ bool WriteRgb(const std::filesystem::path& path, const RgbImage& image, std::str
                size_t{image.width} * 3, error, compression_level);
 }
 
-bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image, std::string* error) {
+bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,
+                  std::string* error) {
   if (image.pixels.size() != size_t{image.width} * image.height || image.palette.size() > 256) {
     SetError(error, "image size does not match its pixels");
     return false;

@@ -1,0 +1,33 @@
+// The "images" commands: build an image set from PNGs, and show one as PNGs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "console.h"
+#include "host/png_file.h"
+#include "image_records.h"
+
+namespace introkit {
+
+// One record per indexed PNG, in the order given (colour 0 transparent).
+int ImagesFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
+                  Console& console);
+
+// DIR/NNN.png for every entry the player's loader makes, and DIR/contact.png
+// with all of them numbered. Colours from `palette_pcx` when given, else the
+// default VGA palette.
+int ImagesToPng(const std::filesystem::path& in, const std::filesystem::path& folder,
+                const std::optional<std::filesystem::path>& palette_pcx, Console& console);
+
+// All entries on one sheet, each under its number (entries cut to 320x200).
+png::IndexedImage ContactSheet(std::span<const LoadedRecord> entries,
+                               std::vector<png::Rgb> palette);
+
+// The preview colours: the palette of the PCX when given, else the default
+// VGA palette. nullopt and a message naming the file when it cannot be read.
+std::optional<std::vector<png::Rgb>> PreviewPalette(
+    const std::optional<std::filesystem::path>& palette_pcx, std::string* error);
+
+}  // namespace introkit
