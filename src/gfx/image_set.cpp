@@ -25,7 +25,7 @@ void ImageSet::LoadImageSet(std::string_view name) {
   while (!bank_.MemberEof() && k < entries_.size()) {
     uint16_t width = 0, height = 0;
     PeekImageSize(bank_, width, height);
-    const uint16_t size = static_cast<uint16_t>(width * height + kImageHeaderBytes);
+    const uint16_t size = static_cast<uint16_t>(uint32_t{width} * height + kImageHeaderBytes);
     if (runtime_.heap.MaxAvail() < uint32_t{size}) {
       runtime_.ExitWithMessage("error allocating memory:" + std::string(name), runtime::kFatalExit);
     }
