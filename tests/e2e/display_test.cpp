@@ -51,7 +51,9 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   folder.AddPicture("STARBASE.PCX");
   folder.AddFaces();
   folder.AddFont();
-  folder.AddScript("C 040 030 small.pcx\nC 5   100 small.pcx\nP1\n-EOT-\n");
+  // The narration of the opening leaves page 1 selected for writes; the
+  // show-picture line selects page 0 again, so the placed pictures are seen.
+  folder.AddScript("S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nP1\n-EOT-\n");
   folder.Kit({"bank", "pack", "intro.-0", "STARBASE.PCX", "FACES.ICO", "TOVAK1.JFT", "INTRO.DLG", "SMALL.PCX"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
