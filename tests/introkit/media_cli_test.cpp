@@ -98,13 +98,27 @@ TEST(PcxCli, FixRewritesTheDpiWordsAndSaysSo) {
   EXPECT_NE(run.out.find("already hold 40x30 pixels"), std::string::npos) << run.out;
   EXPECT_EQ(folder.Read("SAME.PCX"), folder.Read("GOOD.PCX"));
 
-  paint[66] = 42;  // rows padded beyond the width
+  // A 39-pixel picture in rows padded to 40 bytes, as paint programs save odd widths.
+  paint[8] = 38;
   folder.Write("PADDED.PCX", paint);
   run = Kit(folder, {"pcx", "fix", "PADDED.PCX", "PADDED.PCX"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "PADDED.PCX: rows were padded to 40 bytes, which the player cannot skip; re-encoded "
+            "with rows of 39\n"
+            "PADDED.PCX: offsets 12/14 held 300x300 (dpi), now 39x30 pixels\n");
+  ASSERT_EQ(Kit(folder, {"pcx", "to-png", "PADDED.PCX", "padded.png"}).exit_code, 0);
+  const png::IndexedImage shown = ReadPng(folder, "padded.png");
+  ASSERT_EQ(shown.width, 39u);
+  EXPECT_EQ(shown.pixels[29 * 39 + 38], test::Pattern(40, 30).pixels[29 * 40 + 38]);
+
+  paint[3] = 1;  // one bit per pixel
+  folder.Write("MONO.PCX", paint);
+  run = Kit(folder, {"pcx", "fix", "MONO.PCX", "OUT.PCX"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("PADDED.PCX: rows hold 42 bytes for 40 pixels"), std::string::npos)
+  EXPECT_NE(run.err.find("MONO.PCX: has 1 plane(s) of 1 bits per pixel"), std::string::npos)
       << run.err;
-  EXPECT_EQ(folder.Read("PADDED.PCX"), paint) << "a refused fix leaves its input alone";
+  EXPECT_FALSE(folder.Exists("OUT.PCX"));
 }
 
 TEST(ImagesCli, SetOfPngsAndBack) {

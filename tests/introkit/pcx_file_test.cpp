@@ -145,7 +145,8 @@ TEST(PcxFix, PutsThePixelSizeWhereThePlayerReadsIt) {
       {"already right", [](Bytes&) {}, true, false},
       {"Xmin not 0", [](Bytes& f) { PutWord(f, 4, 10), PutWord(f, 8, 49), PutWord(f, 12, 72); },
        true, true},
-      {"padded rows", [](Bytes& f) { PutWord(f, 66, 42); }, false, false},
+      {"padded rows whose data ends early", [](Bytes& f) { PutWord(f, 66, 42); }, false, false},
+      {"rows shorter than the width", [](Bytes& f) { PutWord(f, 66, 38); }, false, false},
       {"planes", [](Bytes& f) { f[65] = 3; }, false, false},
       {"not a PCX", [](Bytes& f) { f[0] = 'P'; }, false, false},
       {"Xmax before Xmin", [](Bytes& f) { PutWord(f, 4, 50); }, false, false},
@@ -168,6 +169,32 @@ TEST(PcxFix, PutsThePixelSizeWhereThePlayerReadsIt) {
     PutWord(file, 14, WordAt(before, 14));
     EXPECT_EQ(file, before);
   }
+}
+
+TEST(PcxFix, ReencodesPaddedRowsWithoutThePadding) {
+  // A paint program's 5-pixel rows padded to 6 bytes: the file of a 6-wide
+  // picture whose Xmax says 5 pixels.
+  const png::IndexedImage wide = test::Pattern(6, 3);
+  Bytes file = Encode(wide);
+  PutWord(file, 8, 4);
+  PutWord(file, 12, 300);
+  std::string error;
+  const auto fix = FixPcxSize(file, &error);
+  ASSERT_TRUE(fix) << error;
+  EXPECT_EQ(fix->padded_row, 6);
+  EXPECT_EQ(fix->old_width, 300);
+  EXPECT_EQ(WordAt(file, 66), 5);
+  const auto decoded = DecodePcx(file, PcxGeometry::kFullScreen, &error);
+  ASSERT_TRUE(decoded) << error;
+  ASSERT_EQ(decoded->width, 5u);
+  ASSERT_EQ(decoded->height, 3u);
+  for (uint32_t y = 0; y < 3; ++y) {
+    for (uint32_t x = 0; x < 5; ++x) {
+      EXPECT_EQ(decoded->pixels[y * 5 + x], wide.pixels[y * 6 + x]) << x << "," << y;
+    }
+  }
+  const Bytes original = Encode(wide);
+  EXPECT_EQ(Bytes(file.end() - 769, file.end()), Bytes(original.end() - 769, original.end()));
 }
 
 }  // namespace

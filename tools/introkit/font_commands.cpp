@@ -3,7 +3,6 @@
 #include "bdf_font.h"
 #include "file_io.h"
 #include "font_glyphs.h"
-#include "image_commands.h"
 #include "preview.h"
 
 namespace introkit {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "file_io.h"
-#include "gfx/pcx_decode.h"
 #include "pcx_file.h"
 #include "preview.h"
 
@@ -15,18 +14,6 @@ constexpr uint32_t kSheetColumns = 10;
 constexpr uint32_t kGap = 2;          // pixels between and around the cells
 constexpr uint8_t kLabelColour = 15;  // white in the default palette
 }  // namespace
-
-std::optional<std::vector<png::Rgb>> PreviewPalette(
-    const std::optional<std::filesystem::path>& palette_pcx, std::string* error) {
-  if (!palette_pcx) return DefaultPreviewPalette();
-  const auto file = ReadFile(*palette_pcx, error);
-  if (!file) return std::nullopt;
-  if (file->size() < gfx::kPcxPaletteBytes) {
-    if (error) *error = palette_pcx->string() + ": too short to end in a 768-byte palette";
-    return std::nullopt;
-  }
-  return PcxPalette(*file);
-}
 
 int ImagesFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
                   Console& console) {

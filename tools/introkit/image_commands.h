@@ -25,9 +25,4 @@ int ImagesToPng(const std::filesystem::path& in, const std::filesystem::path& fo
 png::IndexedImage ContactSheet(std::span<const LoadedRecord> entries,
                                std::vector<png::Rgb> palette);
 
-// The preview colours: the palette of the PCX when given, else the default
-// VGA palette. nullopt and a message naming the file when it cannot be read.
-std::optional<std::vector<png::Rgb>> PreviewPalette(
-    const std::optional<std::filesystem::path>& palette_pcx, std::string* error);
-
 }  // namespace introkit

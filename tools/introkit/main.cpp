@@ -263,7 +263,7 @@ void AddFontCommands(CLI::App& app, Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"introkit: make and inspect the intro's data files"};
+  CLI::App app{"introkit: make and examine the intro's data files"};
   app.footer("Exit status: 0 fine, 1 problems in the data (or a refused conversion), 2 bad usage.");
   app.require_subcommand(1);
   Command command;

@@ -61,11 +61,16 @@ int PcxFix(const std::filesystem::path& in, const std::filesystem::path& out, Co
     console.err << error << "\n";
     return kExitDataProblem;
   }
+  if (fix->padded_row != 0) {
+    console.out << in.string() << ": rows were padded to " << fix->padded_row
+                << " bytes, which the player cannot skip; re-encoded with rows of " << fix->width
+                << "\n";
+  }
   if (fix->changed()) {
     console.out << in.string() << ": offsets 12/14 held " << fix->old_width << "x"
                 << fix->old_height << " (dpi), now " << fix->width << "x" << fix->height
                 << " pixels\n";
-  } else {
+  } else if (fix->padded_row == 0) {
     console.out << in.string() << ": offsets 12/14 already hold " << fix->width << "x"
                 << fix->height << " pixels; copied unchanged\n";
   }

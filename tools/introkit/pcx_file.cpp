@@ -103,6 +103,60 @@ std::optional<std::vector<uint8_t>> EncodePcx(const png::IndexedImage& image, st
   return out;
 }
 
+namespace {
+
+// The picture of a PCX whose rows carry padding, decoded the standard way
+// (runs may cross rows) and encoded again without it. Header fields other
+// than the sizes start afresh; the palette stays.
+std::optional<std::vector<uint8_t>> RemoveRowPadding(std::span<const uint8_t> file, uint16_t width,
+                                                     uint16_t height, uint16_t bytes_per_line,
+                                                     std::string* error) {
+  if (width > kScreenWidth || height > kScreenHeight) {
+    if (error) {
+      *error = "rows are padded to " + std::to_string(bytes_per_line) + " bytes, and a " +
+               std::to_string(width) + "x" + std::to_string(height) +
+               " picture is too large to re-encode for the player";
+    }
+    return std::nullopt;
+  }
+  const size_t palette_start = file.size() >= kPcxHeaderSize + 1 + gfx::kPcxPaletteBytes
+                                   ? file.size() - gfx::kPcxPaletteBytes
+                                   : 0;
+  if (palette_start == 0 || file[palette_start - 1] != kPaletteMarker) {
+    if (error) *error = "rows are padded, and the file does not end in 0Ch and a 768-byte palette";
+    return std::nullopt;
+  }
+  const size_t data_end = palette_start - 1;
+  std::vector<uint8_t> rows;
+  rows.reserve(size_t{bytes_per_line} * height);
+  size_t at = kPcxHeaderSize;
+  while (rows.size() < size_t{bytes_per_line} * height && at < data_end) {
+    const uint8_t b = file[at++];
+    if ((b & 0xC0) == 0xC0) {
+      if (at >= data_end) break;
+      rows.insert(rows.end(), b & 0x3F, file[at++]);
+    } else {
+      rows.push_back(b);
+    }
+  }
+  if (rows.size() < size_t{bytes_per_line} * height) {
+    if (error) *error = "rows are padded, and the picture data ends early";
+    return std::nullopt;
+  }
+  png::IndexedImage image{width, height, {}, {}};
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto row = rows.begin() + size_t{y} * bytes_per_line;
+    image.pixels.insert(image.pixels.end(), row, row + width);
+  }
+  for (size_t i = 0; i < 256; ++i) {
+    const uint8_t* c = file.data() + palette_start + i * 3;
+    image.palette.push_back({c[0], c[1], c[2]});
+  }
+  return EncodePcx(image, error);
+}
+
+}  // namespace
+
 std::vector<png::Rgb> PcxPalette(std::span<const uint8_t> file) {
   std::vector<png::Rgb> palette(256);
   const auto bytes = file.last(gfx::kPcxPaletteBytes);
@@ -179,11 +233,15 @@ std::optional<PcxSizeFix> FixPcxSize(std::vector<uint8_t>& file, std::string* er
   fix.height = static_cast<uint16_t>(ymax - ymin + 1);
   if (fix.width == 0 || fix.height == 0) return refuse("picture of 65536 pixels a side");
   const uint16_t bytes_per_line = Word(file, kBytesPerLineOffset);
-  if (bytes_per_line != fix.width) {
+  if (bytes_per_line < fix.width) {
     return refuse("rows hold " + std::to_string(bytes_per_line) + " bytes for " +
-                  std::to_string(fix.width) +
-                  " pixels; the player cannot skip row padding (save the picture as an indexed PNG "
-                  "and convert it with pcx from-png)");
+                  std::to_string(fix.width) + " pixels");
+  }
+  if (bytes_per_line > fix.width) {
+    auto unpadded = RemoveRowPadding(file, fix.width, fix.height, bytes_per_line, error);
+    if (!unpadded) return std::nullopt;
+    file = std::move(*unpadded);
+    fix.padded_row = bytes_per_line;
   }
   PutWord(file, gfx::kPcxWidthOffset, fix.width);
   PutWord(file, gfx::kPcxHeightOffset, fix.height);

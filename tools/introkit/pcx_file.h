@@ -45,11 +45,16 @@ std::vector<png::Rgb> PcxPalette(std::span<const uint8_t> file);
 struct PcxSizeFix {
   uint16_t old_width = 0, old_height = 0;  // the words found at 12/14
   uint16_t width = 0, height = 0;          // the pixel size from Xmin..Xmax, Ymin..Ymax
+  uint16_t padded_row = 0;                 // bytes per line before, when the rows were padded
   bool changed() const { return old_width != width || old_height != height; }
 };
 
-// Puts the pixel size into the words at 12/14. Refuses (nullopt and a reason)
-// a file that is not a single-plane 8-bit PCX with rows of exactly its width.
+// Puts the pixel size into the words at 12/14. Rows padded beyond the width
+// (paint programs pad odd widths), which the player cannot skip, are
+// re-encoded without the padding; the file is then written anew with the
+// same pixels and palette. Refuses (nullopt and a reason) a file that is not
+// a single-plane 8-bit PCX, rows shorter than the width, and padded data that
+// ends early or belongs to a picture larger than the screen.
 std::optional<PcxSizeFix> FixPcxSize(std::vector<uint8_t>& file, std::string* error);
 
 // A 6-bit DAC component as an 8-bit colour component.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "file_io.h"
+#include "gfx/pcx_decode.h"
 #include "pcx_file.h"
 #include "platform/video_bios.h"
 
@@ -38,6 +40,18 @@ std::vector<png::Rgb> DefaultPreviewPalette() {
     palette.push_back({DacTo8Bit(c.red), DacTo8Bit(c.green), DacTo8Bit(c.blue)});
   }
   return palette;
+}
+
+std::optional<std::vector<png::Rgb>> PreviewPalette(
+    const std::optional<std::filesystem::path>& palette_pcx, std::string* error) {
+  if (!palette_pcx) return DefaultPreviewPalette();
+  const auto file = ReadFile(*palette_pcx, error);
+  if (!file) return std::nullopt;
+  if (file->size() < gfx::kPcxPaletteBytes) {
+    if (error) *error = palette_pcx->string() + ": too short to end in a 768-byte palette";
+    return std::nullopt;
+  }
+  return PcxPalette(*file);
 }
 
 void PaintRecord(png::IndexedImage& image, const ImageRecord& record, uint32_t x, uint32_t y,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace introkit {
 
 // The standard VGA default 256-colour palette in 8-bit components.
 std::vector<png::Rgb> DefaultPreviewPalette();
+
+// The preview colours: the palette of the PCX when given, else the default
+// VGA palette. nullopt and a message naming the file when it cannot be read.
+std::optional<std::vector<png::Rgb>> PreviewPalette(
+    const std::optional<std::filesystem::path>& palette_pcx, std::string* error);
 
 // Paints `record` with its top-left pixel at (x, y), every pixel including
 // colour 0; no more than `max_width` x `max_height` of it, nothing outside
