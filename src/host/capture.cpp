@@ -12,7 +12,9 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
-uint64_t Milliseconds(platform::VirtualTime t) { return t / platform::kNanosecondsPerMillisecond; }
+uint64_t Milliseconds(platform::VirtualTime t) {
+  return t / platform::kNanosecondsPerMillisecond;
+}
 
 std::string FrameName(size_t index) {
   char name[32];
@@ -40,10 +42,14 @@ std::vector<uint8_t> VisibleRgb(const platform::Vga& vga) {
 std::string EscapeField(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
     else if (c < 0x20 || c == 0x7F) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -84,7 +90,8 @@ void Capture::OnScriptLine(std::string_view line) {
 void Capture::WriteFinalScreen() {
   const auto& bios = machine_.video_bios();
   if (bios.GetMode() == platform::VideoBios::kGraphicsMode) {
-    png::WriteRgb(folder_ / "final.png", png::RgbImage{kWidth, kHeight, VisibleRgb(machine_.vga())});
+    png::WriteRgb(folder_ / "final.png",
+                  png::RgbImage{kWidth, kHeight, VisibleRgb(machine_.vga())});
     return;
   }
   if (!bios.InTextMode()) return;
@@ -110,7 +117,8 @@ void Capture::WriteConcatList() {
   const platform::VirtualTime one_retrace = platform::Vga::DotToTime(platform::Vga::kDotsPerFrame);
   for (size_t i = 0; i < frames_.size(); ++i) {
     const platform::VirtualTime next = i + 1 < frames_.size() ? frames_[i + 1].when : end;
-    const platform::VirtualTime length = next > frames_[i].when ? next - frames_[i].when : one_retrace;
+    const platform::VirtualTime length =
+        next > frames_[i].when ? next - frames_[i].when : one_retrace;
     char duration[32];
     std::snprintf(duration, sizeof duration, "%llu.%06llu",
                   static_cast<unsigned long long>(length / 1'000'000'000),
@@ -127,10 +135,11 @@ void Capture::Finish(uint8_t exit_code) {
   WriteFinalScreen();
   WriteConcatList();
   std::ofstream summary(folder_ / "summary.json", std::ios::binary);
-  summary << "{\n  \"exit_code\": " << int{exit_code} << ",\n  \"virtual_ms\": "
-          << Milliseconds(machine_.now()) << ",\n  \"frames\": " << frames_.size()
-          << ",\n  \"retraces\": " << machine_.vga().retrace_count() << ",\n  \"video_mode\": "
-          << int{machine_.video_bios().GetMode()} << "\n}\n";
+  summary << "{\n  \"exit_code\": " << int{exit_code}
+          << ",\n  \"virtual_ms\": " << Milliseconds(machine_.now())
+          << ",\n  \"frames\": " << frames_.size()
+          << ",\n  \"retraces\": " << machine_.vga().retrace_count()
+          << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()} << "\n}\n";
 }
 
 }  // namespace host

@@ -24,8 +24,8 @@ struct IndexedImage {
 };
 
 // Fast compression suits the capture, which writes many frames.
-bool WriteRgb(const std::filesystem::path& path, const RgbImage& image, std::string* error = nullptr,
-              int compression_level = 3);
+bool WriteRgb(const std::filesystem::path& path, const RgbImage& image,
+              std::string* error = nullptr, int compression_level = 3);
 bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,
                   std::string* error = nullptr);
 // Any PNG, expanded to 8-bit RGB.

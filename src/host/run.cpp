@@ -47,7 +47,8 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {
     capture = std::make_unique<Capture>(*settings.capture_folder, machine);
-    system.interpreter.SetLineObserver([&capture](std::string_view line) { capture->OnScriptLine(line); });
+    system.interpreter.SetLineObserver(
+        [&capture](std::string_view line) { capture->OnScriptLine(line); });
   }
   std::unique_ptr<Window> window;
   if (settings.kind == HostSettings::Kind::kSdl) {

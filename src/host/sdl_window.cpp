@@ -27,8 +27,8 @@ class SdlWindow : public Window {
       return false;
     }
     // A 320 x 200 picture on a 4:3 screen: each pixel 1.2 times as tall as wide.
-    window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * kScale,
-                               kHeight * kScale * 6 / 5, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWidth * kScale, kHeight * kScale * 6 / 5, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       *error = SDL_GetError();
       return false;
@@ -39,8 +39,8 @@ class SdlWindow : public Window {
       return false;
     }
     SDL_RenderSetLogicalSize(renderer_, kWidth * 6, kHeight * 6 * 6 / 5);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, kWidth,
-                                 kHeight);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 kWidth, kHeight);
     if (!texture_) {
       *error = SDL_GetError();
       return false;

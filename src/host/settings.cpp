@@ -18,10 +18,14 @@ std::optional<uint32_t> ParseUnsigned(std::string_view text, int base, uint32_t 
   uint32_t value = 0;
   for (char c : text) {
     int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return std::nullopt;
     value = value * base + static_cast<uint32_t>(digit);
   }
   if (value > max) return std::nullopt;
@@ -39,21 +43,29 @@ HostSettings SettingsFromEnvironment(std::string* error) {
   (void)display;
 #endif
   if (auto kind = Variable("INTRO_HOST")) {
-    if (*kind == "headless") settings.kind = HostSettings::Kind::kHeadless;
-    else if (*kind == "sdl") settings.kind = HostSettings::Kind::kSdl;
-    else *error = "INTRO_HOST must be sdl or headless";
+    if (*kind == "headless")
+      settings.kind = HostSettings::Kind::kHeadless;
+    else if (*kind == "sdl")
+      settings.kind = HostSettings::Kind::kSdl;
+    else
+      *error = "INTRO_HOST must be sdl or headless";
   }
   settings.speed = settings.kind == HostSettings::Kind::kSdl ? HostSettings::Speed::kRealtime
                                                              : HostSettings::Speed::kFast;
   if (auto speed = Variable("INTRO_SPEED")) {
-    if (*speed == "realtime") settings.speed = HostSettings::Speed::kRealtime;
-    else if (*speed == "fast") settings.speed = HostSettings::Speed::kFast;
-    else *error = "INTRO_SPEED must be realtime or fast";
+    if (*speed == "realtime")
+      settings.speed = HostSettings::Speed::kRealtime;
+    else if (*speed == "fast")
+      settings.speed = HostSettings::Speed::kFast;
+    else
+      *error = "INTRO_SPEED must be realtime or fast";
   }
   settings.capture_folder = Variable("INTRO_CAPTURE");
   if (auto heap = Variable("INTRO_HEAP_KB")) {
-    if (auto kb = ParseUnsigned(*heap, 10, 576)) settings.heap_kb = *kb;
-    else *error = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
+    if (auto kb = ParseUnsigned(*heap, 10, 576))
+      settings.heap_kb = *kb;
+    else
+      *error = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
   }
   if (auto mode = Variable("INTRO_START_MODE")) {
     auto value = ParseUnsigned(*mode, 16, 0xFF);

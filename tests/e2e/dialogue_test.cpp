@@ -146,7 +146,8 @@ TEST(Dialogue, PlainRunsOfTheOpeningStillReachTheEnd) {
   IntroFolder folder;
   const RunResult run = RunScript(folder, "'a comment\nX unknown\n-EOT-\n");
   ASSERT_EQ(run.process.exit_code, 0);
-  EXPECT_EQ(run.capture.LineRetrace("'a comment"), run.capture.LineRetrace(kOpeningEnd).value() + 200);
+  EXPECT_EQ(run.capture.LineRetrace("'a comment"),
+            run.capture.LineRetrace(kOpeningEnd).value() + 200);
 }
 
 }  // namespace

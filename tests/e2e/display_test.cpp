@@ -8,7 +8,9 @@
 namespace e2e {
 namespace {
 
-Rgb Picture(int x, int y) { return ShownPaletteEntry(1 + (x + y) % 250); }
+Rgb Picture(int x, int y) {
+  return ShownPaletteEntry(1 + (x + y) % 250);
+}
 
 TEST(Display, OpeningShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
   IntroFolder folder;
@@ -24,7 +26,8 @@ TEST(Display, OpeningShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
 
   const png::RgbImage shown = capture.ImageAtRetrace(*first_pause + 1);
   for (int y = 0; y < 145; y += 7) {
-    for (int x = 0; x < 320; x += 11) ASSERT_EQ(PixelAt(shown, x, y), Picture(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; x += 11)
+      ASSERT_EQ(PixelAt(shown, x, y), Picture(x, y)) << x << "," << y;
   }
   // The narration cleared the panel: colour 0 of the picture's palette there.
   EXPECT_EQ(PixelAt(shown, 300, 190), ShownPaletteEntry(0));
@@ -54,14 +57,16 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   // The narration of the opening leaves page 1 selected for writes; the
   // show-picture line selects page 0 again, so the placed pictures are seen.
   folder.AddScript("S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nP1\n-EOT-\n");
-  folder.Kit({"bank", "pack", "intro.-0", "STARBASE.PCX", "FACES.ICO", "TOVAK1.JFT", "INTRO.DLG", "SMALL.PCX"});
+  folder.Kit({"bank", "pack", "intro.-0", "STARBASE.PCX", "FACES.ICO", "TOVAK1.JFT", "INTRO.DLG",
+              "SMALL.PCX"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
   const auto pause = run.capture.LineRetrace("P1");
   ASSERT_TRUE(pause);
   const png::RgbImage shown = run.capture.ImageAtRetrace(*pause + 1);
   for (int y = 30; y < 40; ++y) {
-    for (int x = 40; x < 60; ++x) ASSERT_EQ(PixelAt(shown, x, y), ShownPaletteEntry(7)) << x << "," << y;
+    for (int x = 40; x < 60; ++x)
+      ASSERT_EQ(PixelAt(shown, x, y), ShownPaletteEntry(7)) << x << "," << y;
   }
   EXPECT_EQ(PixelAt(shown, 39, 30), Picture(39, 30));
   EXPECT_EQ(PixelAt(shown, 60, 30), Picture(60, 30));
@@ -116,8 +121,10 @@ TEST(Display, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
   const auto& capture = run.capture;
-  EXPECT_EQ(test_support::ReadText(capture.folder / "frames.tsv").substr(0, 22), "index\tretrace\tms\tfile\n");
-  EXPECT_EQ(test_support::ReadText(capture.folder / "script.tsv").substr(0, 16), "retrace\tms\tline\n");
+  EXPECT_EQ(test_support::ReadText(capture.folder / "frames.tsv").substr(0, 22),
+            "index\tretrace\tms\tfile\n");
+  EXPECT_EQ(test_support::ReadText(capture.folder / "script.tsv").substr(0, 16),
+            "retrace\tms\tline\n");
   EXPECT_EQ(capture.SummaryNumber("frames"), static_cast<int64_t>(capture.frames.size()));
   EXPECT_GT(capture.SummaryNumber("virtual_ms"), 0);
   uint64_t previous = 0;
@@ -132,9 +139,11 @@ TEST(Display, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {
   }
   // Consecutive frames differ: a frame is written only when the image changed.
   for (size_t i = 1; i < capture.frames.size(); ++i) {
-    EXPECT_NE(capture.Image(capture.frames[i - 1].file).pixels, capture.Image(capture.frames[i].file).pixels);
+    EXPECT_NE(capture.Image(capture.frames[i - 1].file).pixels,
+              capture.Image(capture.frames[i].file).pixels);
   }
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ffmpeg is not installed";
   const auto result = test_support::RunProcess(
       {"/bin/sh", "-c", "ffmpeg -v error -f concat -i frames.ffconcat -f null -"}, capture.folder);
   EXPECT_EQ(result.exit_code, 0) << result.err;

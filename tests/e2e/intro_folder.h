@@ -34,7 +34,9 @@ inline std::vector<png::Rgb> TestPalette() {
 }
 
 // What the screen shows for a 6-bit DAC value.
-inline uint8_t Shown(uint8_t six_bit) { return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4)); }
+inline uint8_t Shown(uint8_t six_bit) {
+  return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4));
+}
 inline Rgb ShownPaletteEntry(int index) {
   const png::Rgb p = TestPalette()[index];
   return {Shown(p[0] >> 2), Shown(p[1] >> 2), Shown(p[2] >> 2)};
@@ -102,18 +104,22 @@ class IntroFolder {
     ASSERT_EQ(result.exit_code, 0) << "introkit failed: " << result.err;
   }
 
-  void WritePng(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels,
+  void WritePng(const std::string& name, uint32_t width, uint32_t height,
+                const std::vector<uint8_t>& pixels,
                 const std::vector<png::Rgb>& palette = TestPalette()) {
     std::string error;
-    ASSERT_TRUE(png::WriteIndexed(path() / name, png::IndexedImage{width, height, pixels, palette}, &error))
+    ASSERT_TRUE(
+        png::WriteIndexed(path() / name, png::IndexedImage{width, height, pixels, palette}, &error))
         << error;
   }
 
   // A full-screen picture: a diagonal pattern of entries 1 to 250.
-  void AddPicture(const std::string& pcx_name, uint32_t width = 320, uint32_t height = 200, int shift = 0) {
+  void AddPicture(const std::string& pcx_name, uint32_t width = 320, uint32_t height = 200,
+                  int shift = 0) {
     std::vector<uint8_t> pixels(width * height);
     for (uint32_t y = 0; y < height; ++y) {
-      for (uint32_t x = 0; x < width; ++x) pixels[y * width + x] = static_cast<uint8_t>(1 + (x + y + shift) % 250);
+      for (uint32_t x = 0; x < width; ++x)
+        pixels[y * width + x] = static_cast<uint8_t>(1 + (x + y + shift) % 250);
     }
     WritePng(pcx_name + ".png", width, height, pixels);
     Kit({"pcx", "from-png", pcx_name + ".png", pcx_name});
@@ -212,7 +218,8 @@ class IntroFolder {
     while (std::getline(script, line)) {
       std::vector<std::string> row;
       size_t start = 0;
-      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos && row.size() < 2; start = tab + 1) {
+      for (size_t tab; (tab = line.find('\t', start)) != std::string::npos && row.size() < 2;
+           start = tab + 1) {
         row.push_back(line.substr(start, tab - start));
       }
       row.push_back(line.substr(start));
@@ -227,7 +234,8 @@ class IntroFolder {
 };
 
 // The text screen as the capture wrote it: 25 rows of 80 characters.
-inline std::vector<std::string> TextRows(const Capture& capture, const std::string& file = "text.txt") {
+inline std::vector<std::string> TextRows(const Capture& capture,
+                                         const std::string& file = "text.txt") {
   std::istringstream in(test_support::ReadText(capture.folder / file));
   std::vector<std::string> rows;
   for (std::string row; std::getline(in, row);) rows.push_back(row);

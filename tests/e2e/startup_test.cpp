@@ -16,7 +16,8 @@ bool NoTempFileLeft(const IntroFolder& folder) {
 TEST(Startup, WithoutTheSwitchEndsWith255AndLeavesTheScreenAsItWas) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
-  for (const auto& parameters : std::vector<std::vector<std::string>>{{}, {"RUN"}, {"/RUN"}, {"-RUNX"}}) {
+  for (const auto& parameters :
+       std::vector<std::vector<std::string>>{{}, {"RUN"}, {"/RUN"}, {"-RUNX"}}) {
     const RunResult run = folder.Run(parameters);
     EXPECT_EQ(run.process.exit_code, 255);
     EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);

@@ -9,15 +9,18 @@ namespace e2e {
 namespace {
 
 TEST(Window, RunsTheIntroInAWindowWithTheSameFramesAsHeadless) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
   IntroFolder folder;
   folder.AddStandardBank("=In a window\nP1\n-EOT-\n");
   const RunResult headless = folder.Run();
   ASSERT_EQ(headless.process.exit_code, 0);
 
-  const auto windowed = test_support::RunProcess(
-      {"/usr/bin/xvfb-run", "-a", INTRO_BINARY, "-RUN"}, folder.path(),
-      {{"INTRO_HOST", "sdl"}, {"INTRO_SPEED", "fast"}, {"INTRO_CAPTURE", (folder.path() / "windowed").string()}});
+  const auto windowed =
+      test_support::RunProcess({"/usr/bin/xvfb-run", "-a", INTRO_BINARY, "-RUN"}, folder.path(),
+                               {{"INTRO_HOST", "sdl"},
+                                {"INTRO_SPEED", "fast"},
+                                {"INTRO_CAPTURE", (folder.path() / "windowed").string()}});
   ASSERT_EQ(windowed.exit_code, 0) << windowed.err;
   EXPECT_EQ(windowed.err.find("no window"), std::string::npos) << windowed.err;
   const Capture capture = IntroFolder::ReadCapture(folder.path() / "windowed");

@@ -17,7 +17,8 @@ struct TestMember {
 };
 
 inline void AppendInt32(std::vector<uint8_t>& out, int32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
 }
 
 // One entry: the header (five zero bytes, the name, the two sizes), then the stream.
@@ -25,7 +26,8 @@ inline std::vector<uint8_t> BankEntry(const std::string& name, const std::vector
                                       int32_t expanded_size) {
   std::vector<uint8_t> out(5, 0);
   out.push_back(static_cast<uint8_t>(name.size()));
-  for (size_t i = 0; i < 12; ++i) out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  for (size_t i = 0; i < 12; ++i)
+    out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
   AppendInt32(out, static_cast<int32_t>(stream.size()));
   AppendInt32(out, expanded_size);
   out.insert(out.end(), stream.begin(), stream.end());
@@ -42,6 +44,8 @@ inline std::vector<uint8_t> BuildBank(const std::vector<TestMember>& members) {
   return bank;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 }  // namespace test_support

@@ -29,7 +29,8 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-inline ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+inline ProcessResult RunProcess(const std::vector<std::string>& argv,
+                                const std::filesystem::path& folder,
                                 const std::map<std::string, std::string>& environment = {}) {
   const std::filesystem::path out_path = folder / ".process-out";
   const std::filesystem::path err_path = folder / ".process-err";

@@ -29,7 +29,8 @@ class TempFolder {
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(path_ / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   void Write(const std::string& name, const std::string& text) const {
     Write(name, std::vector<uint8_t>(text.begin(), text.end()));
