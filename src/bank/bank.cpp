@@ -14,7 +14,8 @@ std::string BankEntryHeader::Name() const {
 
 int32_t BankEntryHeader::Int32At(size_t offset) const {
   return static_cast<int32_t>(uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8 |
-                              uint32_t{bytes[offset + 2]} << 16 | uint32_t{bytes[offset + 3]} << 24);
+                              uint32_t{bytes[offset + 2]} << 16 |
+                              uint32_t{bytes[offset + 3]} << 24);
 }
 
 void Bank::InitBank() {
@@ -40,7 +41,12 @@ bool Bank::FindMember(const std::string& upper_name, BankEntryHeader& header) {
   while (position < bank_size) {
     header.bytes.fill(0);  // a header cut short at the bank's end is compared as far as it goes
     dos.Read(handle_, header.bytes);
-    if (header.Name() == upper_name) return true;
+    // Same length and same characters: a length byte beyond the 12-character
+    // field names no request, not even the 12 characters that are there.
+    if (header.bytes[BankEntryHeader::kNameOffset] == upper_name.size() &&
+        header.Name() == upper_name) {
+      return true;
+    }
     const int64_t next = int64_t{position} + BankEntryHeader::kSize + header.CompressedSize();
     // A size that does not move the walk forward would walk the same entries
     // for ever: the bank ends there.
@@ -120,7 +126,9 @@ void Bank::SeekMember(int32_t position) {
   if (result.ok()) position_ = result.value;
 }
 
-void Bank::SkipMember(int16_t delta) { SeekMember(static_cast<int32_t>(position_) + delta); }
+void Bank::SkipMember(int16_t delta) {
+  SeekMember(static_cast<int32_t>(position_) + delta);
+}
 
 void Bank::ReadMemberLine(std::string& destination) {
   destination.clear();
@@ -138,6 +146,8 @@ void Bank::ReadMemberLine(std::string& destination) {
   }
 }
 
-void Bank::CloseMember() { runtime_.machine.dos().Delete(TempFile()); }
+void Bank::CloseMember() {
+  runtime_.machine.dos().Delete(TempFile());
+}
 
 }  // namespace bank

@@ -46,7 +46,9 @@ class Machine {
   // Runs every event up to `when` in time order, delivering interrupts as
   // they are raised, and leaves the clock at `when`.
   void AdvanceTo(VirtualTime when);
-  void Schedule(VirtualTime when, EventQueue::Action action) { events_.Schedule(when, std::move(action)); }
+  void Schedule(VirtualTime when, EventQueue::Action action) {
+    events_.Schedule(when, std::move(action));
+  }
 
   // Ports. Every access is a point at which pending interrupts are taken.
   uint8_t In8(uint16_t port);
@@ -61,7 +63,9 @@ class Machine {
 
   // The vector table.
   const InterruptHandler& GetVector(uint8_t vector) const { return vectors_[vector]; }
-  void SetVector(uint8_t vector, InterruptHandler handler) { vectors_[vector] = std::move(handler); }
+  void SetVector(uint8_t vector, InterruptHandler handler) {
+    vectors_[vector] = std::move(handler);
+  }
   // A device raises an interrupt line.
   void RaiseIrq(uint8_t irq);
 
@@ -96,7 +100,6 @@ class Machine {
   Dos dos_;
   std::array<InterruptHandler, 256> vectors_;
   bool interrupts_enabled_ = true;
-  bool delivering_ = false;
 };
 
 }  // namespace platform

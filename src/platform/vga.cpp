@@ -65,7 +65,8 @@ VirtualTime Vga::NextRetraceStart(VirtualTime after) {
   const uint64_t dot = TimeToDot(after);
   uint64_t frame = dot / kDotsPerFrame;
   VirtualTime when = DotToTime(frame * kDotsPerFrame + kRetraceStartLine * kDotsPerLine);
-  if (when <= after) when = DotToTime((frame + 1) * kDotsPerFrame + kRetraceStartLine * kDotsPerLine);
+  if (when <= after)
+    when = DotToTime((frame + 1) * kDotsPerFrame + kRetraceStartLine * kDotsPerLine);
   return when;
 }
 

@@ -5,11 +5,21 @@ namespace platform {
 namespace {
 
 // The sixteen colours of the text modes and the first sixteen of mode 13h.
-constexpr std::array<DacColour, 16> kEgaColours = {{{0, 0, 0},    {0, 0, 42},   {0, 42, 0},
-                                                    {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-                                                    {42, 21, 0},  {42, 42, 42}, {21, 21, 21},
-                                                    {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                                    {63, 21, 21}, {63, 21, 63}, {63, 63, 21},
+constexpr std::array<DacColour, 16> kEgaColours = {{{0, 0, 0},
+                                                    {0, 0, 42},
+                                                    {0, 42, 0},
+                                                    {0, 42, 42},
+                                                    {42, 0, 0},
+                                                    {42, 0, 42},
+                                                    {42, 21, 0},
+                                                    {42, 42, 42},
+                                                    {21, 21, 21},
+                                                    {21, 21, 63},
+                                                    {21, 63, 21},
+                                                    {21, 63, 63},
+                                                    {63, 21, 21},
+                                                    {63, 21, 63},
+                                                    {63, 63, 21},
                                                     {63, 63, 63}}};
 constexpr std::array<uint8_t, 16> kGreyRamp = {0,  5,  8,  11, 14, 17, 20, 24,
                                                28, 32, 36, 40, 45, 50, 56, 63};
@@ -78,7 +88,8 @@ void VideoBios::GreySum(uint16_t first, uint16_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     DacColour& c = dac[(first + i) & 0xFF];
     // 30 % red, 59 % green, 11 % blue in 8.8 fixed point, rounded.
-    const uint8_t grey = static_cast<uint8_t>((77 * c.red + 151 * c.green + 28 * c.blue + 128) >> 8);
+    const uint8_t grey =
+        static_cast<uint8_t>((77 * c.red + 151 * c.green + 28 * c.blue + 128) >> 8);
     c = {grey, grey, grey};
   }
 }

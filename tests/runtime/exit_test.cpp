@@ -132,6 +132,17 @@ TEST(FatalError, LongMessageContinuesOnTheNextRowFromItsFirstColumn) {
   }
 }
 
+TEST(ExitWithMessage, SwitchesToTextModeAndLeavesItsOneLineOnTheConsole) {
+  SystemFixture f({"-RUN"}, 512, /*start_mode=*/0x13);
+  EXPECT_EQ(f.ExitCodeOf([&] { f.system->runtime.ExitWithMessage("Not enough memory", 255); }),
+            255);
+  const auto& bios = f.machine->video_bios();
+  EXPECT_EQ(bios.GetMode(), 0x03);
+  EXPECT_EQ(f.console, "Not enough memory\r\n");
+  EXPECT_EQ(TextFrom(bios, 0, 0, 17), "Not enough memory");
+  EXPECT_EQ(bios.cursor_row(), 1);
+}
+
 TEST(TextScreen, WriteTextAtStopsAtTheEndOfTextMemory) {
   platform::ConventionalMemory memory;
   // Row 204 holds the last 64 cells of the 32 KiB of text memory.

@@ -1,0 +1,116 @@
+// Fuzzes the configuration loader: the input becomes "TOVAK.CFG" and
+// "TOVAK.TOP" in a temporary folder (its first byte says which files exist
+// and how long the first one is), and the loaded record and score table
+// must hold exactly the files' first bytes, zero after them.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "runtime/config.h"
+
+namespace {
+
+#define CHECK(condition)                                                                       \
+  do {                                                                                         \
+    if (!(condition)) {                                                                        \
+      std::fprintf(stderr, "fuzz_config: check failed: %s (line %d)\n", #condition, __LINE__); \
+      std::abort();                                                                            \
+    }                                                                                          \
+  } while (0)
+
+std::filesystem::path* folder_of_process = nullptr;
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(*folder_of_process, ec);
+}
+
+const std::filesystem::path& Folder() {
+  if (folder_of_process == nullptr) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-config-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    CHECK(made != nullptr);
+    folder_of_process = new std::filesystem::path(made);
+    std::atexit(RemoveFolder);
+  }
+  return *folder_of_process;
+}
+
+void WriteHostFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The first `size` bytes of `file`, zero where the file is shorter.
+std::vector<uint8_t> Expected(const std::vector<uint8_t>& file, size_t size) {
+  std::vector<uint8_t> out(size, 0);
+  std::copy_n(file.begin(), std::min(size, file.size()), out.begin());
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::filesystem::path& folder = Folder();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+
+  // Byte 0: bit 7 no configuration file, bit 6 no score file, bit 5 the
+  // names in lower case, bits 0-4 twice the configuration file's length
+  // (0 to 62); the bytes after it are the two files' contents.
+  const uint8_t layout = size > 0 ? data[0] : 0xC0;
+  const bool has_cfg = (layout & 0x80) == 0;
+  const bool has_top = (layout & 0x40) == 0;
+  const bool lower_case = (layout & 0x20) != 0;
+  const size_t rest = size > 0 ? size - 1 : 0;
+  const size_t cfg_length = std::min<size_t>((layout & 0x1F) * 2u, rest);
+  const std::vector<uint8_t> cfg(data + (size > 0 ? 1 : 0), data + (size > 0 ? 1 : 0) + cfg_length);
+  const std::vector<uint8_t> top(data + (size > 0 ? 1 : 0) + cfg_length, data + size);
+  const std::string cfg_name = lower_case ? "tovak.cfg" : runtime::kConfigFileName;
+  const std::string top_name = lower_case ? "tovak.top" : runtime::kScoreFileName;
+  if (has_cfg) WriteHostFile(folder / cfg_name, cfg);
+  if (has_top) WriteHostFile(folder / top_name, top);
+
+  platform::MachineSettings settings;
+  settings.folder = folder;
+  platform::Machine machine(settings);
+  runtime::Config config;
+  runtime::ScoreTable scores;
+  runtime::LoadConfig(machine.dos(), config, scores);
+
+  const std::vector<uint8_t> record(config.record.begin(), config.record.end());
+  const std::vector<uint8_t> table(scores.bytes.begin(), scores.bytes.end());
+  CHECK(record == Expected(has_cfg ? cfg : std::vector<uint8_t>{}, runtime::Config::kSize));
+  CHECK(table ==
+        Expected(has_cfg && has_top ? top : std::vector<uint8_t>{}, runtime::ScoreTable::kSize));
+  CHECK(config.SoundDevice() == record[0]);
+  CHECK(config.SbPort() == (record[6] | record[7] << 8));
+  CHECK(config.VideoCard() == record[9]);
+  for (size_t i = 0; i < runtime::Config::kControlKeyCount; ++i) {
+    CHECK(config.ControlKey(i) == record[42 + i]);
+  }
+  CHECK(config.SlowDacWrites() == record[49]);
+  CHECK(machine.dos().OpenFileCount() == 0);
+  // The files are only read.
+  if (has_cfg) CHECK(ReadHostFile(folder / cfg_name) == cfg);
+  if (has_top) CHECK(ReadHostFile(folder / top_name) == top);
+  return 0;
+}

@@ -1,0 +1,54 @@
+// Replays the inputs kept in fuzz/regressions/fuzz_bank/ through the
+// fuzzer's own entry point (fuzz/fuzz_bank.cpp is built into this test), so
+// its checks run in the ordinary test suite too. A failed check aborts.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "support/bank_builder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace {
+
+using test_support::BuildBank;
+using test_support::Bytes;
+
+void Replay(const std::vector<uint8_t>& input) {
+  LLVMFuzzerTestOneInput(input.data(), input.size());
+}
+
+TEST(FuzzBankRegressions, KeptInputsPassTheFuzzersChecks) {
+  const std::filesystem::path folder =
+      std::filesystem::path(INTRO_SOURCE_DIR) / "fuzz" / "regressions" / "fuzz_bank";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing";
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream file(entry.path(), std::ios::binary);
+    Replay(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
+    ++replayed;
+  }
+  RecordProperty("replayed", replayed);
+}
+
+TEST(FuzzBankRegressions, HarnessRunsOnWellFormedBanks) {
+  // The first byte of a bank picks the name; each bank here is read out
+  // through every reader operation, and once ended while its member is open.
+  for (uint8_t choice : {0x00, 0x01, 0x44, 0x85, 0xC6}) {
+    SCOPED_TRACE(int{choice});
+    auto bank = BuildBank({{"INTRO.DLG", Bytes("one\r\ntwo\nthree\rXfour")},
+                           {"FACES.ICO", std::vector<uint8_t>(5000, 7)}});
+    bank[0] = choice;
+    Replay(bank);
+  }
+  Replay({});
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Replays the inputs kept in fuzz/regressions/fuzz_config/ through the
+// fuzzer's own entry point (fuzz/fuzz_config.cpp is built into this test).
+// A failed check aborts.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace {
+
+void Replay(const std::vector<uint8_t>& input) {
+  LLVMFuzzerTestOneInput(input.data(), input.size());
+}
+
+TEST(FuzzConfigRegressions, KeptInputsPassTheFuzzersChecks) {
+  const std::filesystem::path folder =
+      std::filesystem::path(INTRO_SOURCE_DIR) / "fuzz" / "regressions" / "fuzz_config";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream file(entry.path(), std::ios::binary);
+    Replay(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
+  }
+}
+
+TEST(FuzzConfigRegressions, HarnessRunsOnEachLayout) {
+  std::vector<uint8_t> input(200);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>(i * 7);
+  for (uint8_t layout : {0x00, 0x1A, 0x1F, 0x3A, 0x5A, 0x9A, 0xC0}) {
+    input[0] = layout;
+    Replay(input);
+  }
+  Replay({});
+}
+
+}  // namespace
