@@ -10,8 +10,6 @@ namespace gfx {
 
 namespace {
 constexpr uint32_t kParagraph = 16;
-constexpr uint32_t kHeaderAddressOffset = 10;
-constexpr uint32_t kHeaderSizeOffset = 14;
 constexpr uint8_t kSinglePageCard = 2;
 }  // namespace
 
@@ -35,15 +33,7 @@ void Font::LoadFont(std::string_view name) {
 ImageRef Font::Glyph(uint8_t code) const {
   const uint16_t paragraph = GlyphTable[code];
   if (paragraph == 0) return {};
-  // The block runs from the paragraph to the end of its heap allocation,
-  // whose address and size stand in the paragraph before it.
-  const auto& memory = runtime_.machine.memory();
-  const uint32_t header = (uint32_t{paragraph} - 1) * kParagraph;
-  const platform::FarPointer allocation{memory.Read16(header + kHeaderAddressOffset + 2),
-                                        memory.Read16(header + kHeaderAddressOffset)};
-  const uint32_t start = uint32_t{paragraph} * kParagraph;
-  const uint32_t end = allocation.Linear() + memory.Read16(header + kHeaderSizeOffset);
-  return ImageRef{start, end > start ? end - start : 0};
+  return ImageRef{uint32_t{paragraph} * kParagraph, runtime_.heap.ParagraphBlockBytes(paragraph)};
 }
 
 uint16_t Font::GlyphWidth(uint8_t code) const {

@@ -60,12 +60,24 @@ bool HeapBlocks::TryAllocParagraphs(uint16_t& paragraph, uint16_t bytes) {
   return true;
 }
 
-void HeapBlocks::FreeParagraphs(uint16_t paragraph) {
+HeapBlocks::Allocation HeapBlocks::RecordedAllocation(uint16_t paragraph) const {
   const uint32_t header = (uint32_t{paragraph} - 1) * kParagraph;
-  auto& memory = machine_.memory();
+  const auto& memory = machine_.memory();
   const platform::FarPointer address{memory.Read16(header + kHeaderAddressOffset + 2),
                                      memory.Read16(header + kHeaderAddressOffset)};
-  machine_.heap().Free(address.Linear(), memory.Read16(header + kHeaderSizeOffset));
+  return {address.Linear(), memory.Read16(header + kHeaderSizeOffset)};
+}
+
+void HeapBlocks::FreeParagraphs(uint16_t paragraph) {
+  const Allocation allocation = RecordedAllocation(paragraph);
+  machine_.heap().Free(allocation.linear, allocation.size);
+}
+
+uint32_t HeapBlocks::ParagraphBlockBytes(uint16_t paragraph) const {
+  const Allocation allocation = RecordedAllocation(paragraph);
+  const uint32_t start = uint32_t{paragraph} * kParagraph;
+  const uint32_t end = allocation.linear + allocation.size;
+  return end > start ? end - start : 0;
 }
 
 }  // namespace runtime

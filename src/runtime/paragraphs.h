@@ -32,8 +32,17 @@ class HeapBlocks {
   // allows it; false (and `paragraph` untouched) otherwise.
   bool TryAllocParagraphs(uint16_t& paragraph, uint16_t bytes);
   void FreeParagraphs(uint16_t paragraph);
+  // The usable bytes of a block: from its paragraph to the end of the heap
+  // allocation that the header before it records.
+  uint32_t ParagraphBlockBytes(uint16_t paragraph) const;
 
  private:
+  struct Allocation {
+    uint32_t linear;
+    uint16_t size;
+  };
+  // The allocation recorded in the header paragraph before the block.
+  Allocation RecordedAllocation(uint16_t paragraph) const;
   uint16_t AllocateWithHeader(uint16_t size);
   [[noreturn]] void Overflow(uint32_t size);
 
