@@ -30,8 +30,8 @@ inline constexpr int kMaxDistanceLength2 = 256;
 // Length symbol s stands for base[s] plus `extra[s]` raw bits.
 inline constexpr std::array<uint16_t, kLengthSymbols> kLengthBase = {
     3, 2, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264};
-inline constexpr std::array<uint8_t, kLengthSymbols> kLengthExtra = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+inline constexpr std::array<uint8_t, kLengthSymbols> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                                     1, 2, 3, 4, 5, 6, 7, 8};
 
 inline constexpr std::array<uint8_t, kLengthSymbols> kLengthBits = {2, 3, 3, 3, 4, 4, 4, 5,
                                                                     5, 5, 5, 6, 6, 6, 7, 7};
@@ -113,8 +113,7 @@ constexpr std::array<uint16_t, N> StreamWords(const std::array<uint8_t, N>& bits
 }
 
 inline constexpr std::array<uint16_t, kLengthSymbols> kLengthWords = StreamWords(kLengthBits);
-inline constexpr std::array<uint16_t, kDistanceSymbols> kDistanceWords =
-    StreamWords(kDistanceBits);
+inline constexpr std::array<uint16_t, kDistanceSymbols> kDistanceWords = StreamWords(kDistanceBits);
 inline constexpr std::array<uint16_t, kLiteralSymbols> kLiteralWords = StreamWords(kLiteralBits);
 
 // A decode table entry: the symbol in the low byte, the code word length in
@@ -122,8 +121,12 @@ inline constexpr std::array<uint16_t, kLiteralSymbols> kLiteralWords = StreamWor
 constexpr uint16_t Entry(unsigned symbol, unsigned length) {
   return static_cast<uint16_t>(symbol | (length << 8));
 }
-constexpr unsigned EntrySymbol(uint16_t entry) { return entry & 0xFF; }
-constexpr unsigned EntryLength(uint16_t entry) { return entry >> 8; }
+constexpr unsigned EntrySymbol(uint16_t entry) {
+  return entry & 0xFF;
+}
+constexpr unsigned EntryLength(uint16_t entry) {
+  return entry >> 8;
+}
 
 template <int MaxBits, std::size_t N>
 constexpr std::array<uint16_t, std::size_t{1} << MaxBits> DecodeTable(

@@ -1,8 +1,11 @@
 // The decoder. Table driven: a 64-bit bit buffer is kept topped up from the
 // input buffer, and each code is resolved by one lookup on the next stream
-// bits. Output goes to a linear window that keeps the last 4096 bytes as
+// bits; most matches (short and near) even in one lookup for the whole
+// item. Output goes to a linear window that keeps the last 4096 bytes as
 // history for matches; when it fills, the new part is handed to the write
 // callback and the history is moved to the front.
+//
+// Work area layout: [input buffer, 2048][window, 12288].
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -39,20 +42,44 @@ constexpr std::array<LengthEntry, kLengthTable.size()> kLengthEntries = [] {
   return entries;
 }();
 
-// The most bits one item can take: flag, length word and extra bits,
-// distance word and 6 raw distance bits.
-constexpr unsigned kMaxItemBits = 1 + 7 + 8 + 8 + 6;
+// Most matches are short and near: no extra length bits, and the flag,
+// length word and distance word fit in the next 12 stream bits. This table
+// resolves those in one lookup; `bits` is 0 for anything else.
+struct ShortMatch {
+  uint8_t bits;  // flag, length word and distance word
+  uint8_t length;
+  uint8_t high;  // the distance symbol
+};
+constexpr int kShortMatchBits = 12;
+constexpr std::array<ShortMatch, std::size_t{1} << kShortMatchBits> kShortMatches = [] {
+  std::array<ShortMatch, std::size_t{1} << kShortMatchBits> entries{};
+  for (unsigned index = 1; index < entries.size(); index += 2) {
+    const LengthEntry& length = kLengthEntries[(index >> 1) & (kLengthEntries.size() - 1)];
+    if (length.extra_bits != 0) continue;
+    const unsigned known = kShortMatchBits - 1 - length.code_bits;
+    // The table index holds only `known` bits of the distance word; the
+    // word is decided when its length is within them.
+    const uint16_t distance =
+        kDistanceTable[(index >> (1 + length.code_bits)) & (kDistanceTable.size() - 1)];
+    if (EntryLength(distance) > known) continue;
+    entries[index] = {static_cast<uint8_t>(1 + length.code_bits + EntryLength(distance)),
+                      static_cast<uint8_t>(length.base),
+                      static_cast<uint8_t>(EntrySymbol(distance))};
+  }
+  return entries;
+}();
 
 constexpr std::size_t kInputSize = kExplodeReadSize;
 constexpr std::size_t kHistory = 4096;  // the largest distance
 constexpr std::size_t kWindowSize = kExplodeWorkSize - kInputSize;
-// Matches at distance 8 or more are copied 8 bytes at a time and may write
-// up to 7 bytes past their end.
-constexpr std::size_t kCopySlack = 7;
+// Matches are copied in 8-byte words, at least two of them, and may write up
+// to 15 bytes past their end.
+constexpr std::size_t kCopySlack = 15;
 // The window is emptied before an item once more than this is in it, so a
 // whole match (plus copy slack) always fits.
 constexpr std::size_t kFlushAt = kWindowSize - codes::kMaxMatch - kCopySlack;
 static_assert(kFlushAt > kHistory, "the window must hold the history and a useful stretch");
+static_assert(kInputSize >= 8, "a word read just before the window stays in the work area");
 
 class Exploder {
  public:
@@ -67,8 +94,8 @@ class Exploder {
     }
     if (header[0] > 1 || header[1] < 4 || header[1] > 6) return ExplodeResult::kBadHeader;
     const unsigned dictionary_bits = header[1];
-    const ExplodeResult result = header[0] == 0 ? Expand<false>(dictionary_bits)
-                                                : Expand<true>(dictionary_bits);
+    const ExplodeResult result =
+        header[0] == 0 ? Expand<false>(dictionary_bits) : Expand<true>(dictionary_bits);
     if (pos_ > flushed_) write_(window_ + flushed_, static_cast<unsigned>(pos_ - flushed_));
     return result;
   }
@@ -86,7 +113,6 @@ class Exploder {
     std::size_t pos = pos_;
     const uint8_t* const input = input_;
     uint8_t* const window = window_;
-    const uint64_t dictionary_mask = (uint64_t{1} << dictionary_bits) - 1;
 
     // Called when an item needs bits not delivered yet. Input is requested
     // only then, so nothing past the end item is ever asked for.
@@ -125,6 +151,15 @@ class Exploder {
           value = EntrySymbol(entry);
           used = 1 + EntryLength(entry);
         } else {
+          // Literals often come in runs; two at a time save a round.
+          if ((bits & (1u << 9)) == 0 && count >= 18) {
+            window[pos] = static_cast<uint8_t>(bits >> 1);
+            window[pos + 1] = static_cast<uint8_t>(bits >> 10);
+            pos += 2;
+            bits >>= 18;
+            count -= 18;
+            continue;
+          }
           value = (bits >> 1) & 0xFF;
           used = 9;
         }
@@ -139,24 +174,31 @@ class Exploder {
         continue;
       }
 
-      const LengthEntry& length_entry = kLengthEntries[(bits >> 1) & (kLengthEntries.size() - 1)];
-      unsigned used = 1 + length_entry.code_bits;
-      const unsigned length =
-          length_entry.base + ((bits >> used) & ((1u << length_entry.extra_bits) - 1));
-      used += length_entry.extra_bits;
-      std::size_t distance = 0;
-      if (length != codes::kEndLength) {
+      unsigned length;
+      unsigned used;
+      unsigned high;  // the distance symbol
+      const ShortMatch& short_match = kShortMatches[bits & (kShortMatches.size() - 1)];
+      if (short_match.bits != 0) {
+        length = short_match.length;
+        used = short_match.bits;
+        high = short_match.high;
+      } else {
+        const LengthEntry& length_entry = kLengthEntries[(bits >> 1) & (kLengthEntries.size() - 1)];
+        used = 1 + length_entry.code_bits;
+        length = length_entry.base + ((bits >> used) & ((1u << length_entry.extra_bits) - 1));
+        used += length_entry.extra_bits;
         const uint16_t distance_entry =
             kDistanceTable[(bits >> used) & (kDistanceTable.size() - 1)];
-        used += EntryLength(distance_entry);
-        if (length == 2) {
-          distance = (std::size_t{EntrySymbol(distance_entry)} << 2) + ((bits >> used) & 3) + 1;
-          used += 2;
-        } else {
-          distance = (std::size_t{EntrySymbol(distance_entry)} << dictionary_bits) +
-                     ((bits >> used) & dictionary_mask) + 1;
-          used += dictionary_bits;
-        }
+        high = EntrySymbol(distance_entry);
+        // The end item has no distance.
+        if (length != codes::kEndLength) used += EntryLength(distance_entry);
+      }
+      std::size_t distance = 0;
+      if (length != codes::kEndLength) {
+        // Length 2 carries 2 low distance bits, every other length d bits.
+        const unsigned raw = length == 2 ? 2 : dictionary_bits;
+        distance = (std::size_t{high} << raw) + ((bits >> used) & ((uint64_t{1} << raw) - 1)) + 1;
+        used += raw;
       }
       if (used > count) {
         if (pull()) continue;
@@ -189,15 +231,29 @@ class Exploder {
     return true;
   }
 
+  // Copies `length` bytes from `distance` back, as if byte by byte, so an
+  // overlapping source repeats its pattern. Writes whole 8-byte words and
+  // may run up to kCopySlack bytes past the end.
   static void Copy(uint8_t* to, std::size_t distance, unsigned length) {
-    const uint8_t* from = to - distance;
     if (distance >= 8) {
-      for (unsigned i = 0; i < length; i += 8) std::memcpy(to + i, from + i, 8);
-    } else if (distance == 1) {
-      std::memset(to, *from, length);
-    } else {
-      for (unsigned i = 0; i < length; ++i) to[i] = from[i];
+      // Most matches are short: two words cover them without a loop.
+      const uint8_t* from = to - distance;
+      std::memcpy(to, from, 8);
+      std::memcpy(to + 8, from + 8, 8);
+      for (unsigned i = 16; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      return;
     }
+    // The output repeats with period `distance`: one word of the pattern is
+    // stored at steps of the largest multiple of the period within a word.
+    static constexpr uint8_t kStep[8] = {0, 8, 8, 6, 8, 5, 6, 7};
+    // The last `distance` bytes, earliest lowest. The word read may start
+    // before the window, in the input buffer that precedes it in the work
+    // area; those bytes are shifted out.
+    uint64_t pattern = LoadLittleEndian(to - 8) >> (64 - 8 * distance);
+    for (unsigned width = 8 * static_cast<unsigned>(distance); width < 64; width *= 2) {
+      pattern |= pattern << width;
+    }
+    for (unsigned i = 0; i < length; i += kStep[distance]) StoreLittleEndian(to + i, pattern);
   }
 
   void Flush() {
@@ -214,6 +270,14 @@ class Exploder {
       for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
     }
     return word;
+  }
+
+  static void StoreLittleEndian(uint8_t* bytes, uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(bytes, &word, 8);
+    } else {
+      for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    }
   }
 
   const ReadCallback& read_;
@@ -241,7 +305,8 @@ std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResul
   std::size_t offset = 0;
   const ExplodeResult status = Explode(
       [&](uint8_t* buffer, unsigned size) {
-        const auto count = static_cast<unsigned>(std::min<std::size_t>(size, stream.size() - offset));
+        const auto count =
+            static_cast<unsigned>(std::min<std::size_t>(size, stream.size() - offset));
         if (count > 0) std::memcpy(buffer, stream.data() + offset, count);
         offset += count;
         return count;

@@ -1,21 +1,25 @@
 // The encoder. Matches are found with hash chains over 3-byte prefixes plus a
-// table of the latest position of every 2-byte pair (length-2 matches reach
+// table of the latest position of each 2-byte pair (length-2 matches reach
 // only 256 back). Every candidate is priced in bits with the fixed codes, so
 // a match is taken only when it is cheaper than the literals it replaces, and
 // the choice is deferred by one byte (lazy matching) when the match starting
 // at the next byte saves more.
+#include "bank/implode/implode.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
 #include "bank/implode/codes.h"
-#include "bank/implode/implode.h"
 
 namespace implode {
 namespace {
 
-constexpr int kHashBits = 15;
+// Hash tables grow with the input up to this many index bits, so that
+// small members do not pay for clearing large tables.
+constexpr unsigned kMaxHashBits = 15;
+constexpr unsigned kMinHashBits = 8;
 constexpr std::size_t kChainSize = 4096;  // at least the largest window
 // Candidates examined per position; bounds the time spent on long chains.
 constexpr int kMaxChain = 96;
@@ -88,12 +92,15 @@ class Imploder {
         coded_(mode == LiteralMode::kCoded),
         dictionary_bits_(dictionary_bits),
         window_(64u << dictionary_bits),
+        hash_shift_(32 - std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(data.size())),
+                                              kMinHashBits, kMaxHashBits)),
         writer_(out),
-        head3_(std::size_t{1} << kHashBits, -1),
-        head2_(std::size_t{1} << 16, -1),
+        head3_(std::size_t{1} << (32 - hash_shift_), -1),
+        head2_(std::size_t{1} << (32 - hash_shift_), -1),
         chain_(kChainSize, -1) {
     if (coded_) {
       // Prefix sums of literal costs price any stretch of literals at once.
+      // They may wrap around on huge inputs; the differences stay exact.
       literal_cost_.resize(data.size() + 1);
       uint32_t sum = 0;
       for (std::size_t i = 0; i < data.size(); ++i) {
@@ -152,20 +159,23 @@ class Imploder {
   }
 
  private:
-  static uint32_t Hash3(const uint8_t* p) {
+  uint32_t Hash3(const uint8_t* p) const {
     const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> hash_shift_;
   }
-  static uint32_t Pair(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
+  uint32_t Hash2(const uint8_t* p) const {
+    const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8;
+    return (v * 2246822519u) >> hash_shift_;
+  }
 
   void Insert(std::size_t pos) {
     const std::size_t left = data_.size() - pos;
     if (left >= 3) {
-      int32_t& head = head3_[Hash3(&data_[pos])];
+      int64_t& head = head3_[Hash3(&data_[pos])];
       chain_[pos & (kChainSize - 1)] = head;
-      head = static_cast<int32_t>(pos);
+      head = static_cast<int64_t>(pos);
     }
-    if (left >= 2) head2_[Pair(&data_[pos])] = static_cast<int32_t>(pos);
+    if (left >= 2) head2_[Hash2(&data_[pos])] = static_cast<int64_t>(pos);
   }
 
   unsigned LiteralCost(std::size_t pos, unsigned length) const {
@@ -215,7 +225,7 @@ class Imploder {
     // Chain order is nearest first, and the distance code never gets shorter
     // further back, so a later candidate can only win by being longer.
     if (left >= 3) {
-      int32_t candidate = head3_[Hash3(here)];
+      int64_t candidate = head3_[Hash3(here)];
       for (int steps = kMaxChain; candidate >= 0 && steps > 0; --steps) {
         const std::size_t distance = pos - static_cast<std::size_t>(candidate);
         if (distance > window_) break;
@@ -228,16 +238,19 @@ class Imploder {
             if (length >= kNiceLength || length == limit) break;
           }
         }
-        const int32_t next = chain_[static_cast<std::size_t>(candidate) & (kChainSize - 1)];
+        const int64_t next = chain_[static_cast<std::size_t>(candidate) & (kChainSize - 1)];
         if (next >= candidate) break;  // the slot was reused by a newer position
         candidate = next;
       }
     }
 
-    const int32_t pair = head2_[Pair(here)];
+    // The latest position with the same pair hash; it holds the pair
+    // itself unless the hash collided.
+    const int64_t pair = head2_[Hash2(here)];
     if (pair >= 0) {
       const std::size_t distance = pos - static_cast<std::size_t>(pair);
-      if (distance <= codes::kMaxDistanceLength2) {
+      const uint8_t* there = &data_[static_cast<std::size_t>(pair)];
+      if (distance <= codes::kMaxDistanceLength2 && there[0] == here[0] && there[1] == here[1]) {
         const int gain = Gain(pos, 2, static_cast<unsigned>(distance));
         if (gain > best.gain) best = {2, static_cast<unsigned>(distance), gain};
       }
@@ -268,10 +281,11 @@ class Imploder {
   const bool coded_;
   const unsigned dictionary_bits_;
   const std::size_t window_;
+  const unsigned hash_shift_;
   BitWriter writer_;
-  std::vector<int32_t> head3_;  // latest position of each 3-byte hash
-  std::vector<int32_t> head2_;  // latest position of each 2-byte pair
-  std::vector<int32_t> chain_;  // previous position with the same 3-byte hash
+  std::vector<int64_t> head3_;  // latest position of each 3-byte hash
+  std::vector<int64_t> head2_;  // latest position of each 2-byte hash
+  std::vector<int64_t> chain_;  // previous position with the same 3-byte hash
   std::vector<uint32_t> literal_cost_;
 };
 
