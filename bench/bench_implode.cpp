@@ -115,9 +115,7 @@ double BestOf(int repeats, const std::function<void()>& work) {
   return best;
 }
 
-double MegabytesPerSecond(std::size_t bytes, double seconds) {
-  return bytes / seconds / 1e6;
-}
+double MegabytesPerSecond(std::size_t bytes, double seconds) { return bytes / seconds / 1e6; }
 
 // Both decoders write into the same reused, already touched output buffer,
 // so the figures measure decoding rather than memory allocation.

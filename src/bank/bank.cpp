@@ -126,9 +126,7 @@ void Bank::SeekMember(int32_t position) {
   if (result.ok()) position_ = result.value;
 }
 
-void Bank::SkipMember(int16_t delta) {
-  SeekMember(static_cast<int32_t>(position_) + delta);
-}
+void Bank::SkipMember(int16_t delta) { SeekMember(static_cast<int32_t>(position_) + delta); }
 
 void Bank::ReadMemberLine(std::string& destination) {
   destination.clear();
@@ -146,8 +144,6 @@ void Bank::ReadMemberLine(std::string& destination) {
   }
 }
 
-void Bank::CloseMember() {
-  runtime_.machine.dos().Delete(TempFile());
-}
+void Bank::CloseMember() { runtime_.machine.dos().Delete(TempFile()); }
 
 }  // namespace bank

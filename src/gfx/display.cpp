@@ -57,7 +57,9 @@ void Display::StartVideo() {
   SetVisiblePage(0);
 }
 
-void Display::TsengWritePage(uint8_t page) { runtime_.machine.Out8(platform::Vga::kSegmentSelect, page); }
+void Display::TsengWritePage(uint8_t page) {
+  runtime_.machine.Out8(platform::Vga::kSegmentSelect, page);
+}
 
 void Display::TridentWritePage(uint8_t page) {
   runtime_.machine.Out16(platform::Vga::kSequencerIndex,
@@ -67,7 +69,8 @@ void Display::TridentWritePage(uint8_t page) {
 void Display::CrtcVisiblePage(uint8_t page) {
   const uint16_t start = static_cast<uint16_t>(page * 0x4000);
   auto& machine = runtime_.machine;
-  machine.Out16(platform::Vga::kCrtcIndex, static_cast<uint16_t>(kCrtcStartHigh | (start & 0xFF00)));
+  machine.Out16(platform::Vga::kCrtcIndex,
+                static_cast<uint16_t>(kCrtcStartHigh | (start & 0xFF00)));
   machine.Out16(platform::Vga::kCrtcIndex,
                 static_cast<uint16_t>(kCrtcStartLow | ((start & 0x00FF) << 8)));
 }

@@ -6,8 +6,9 @@
 
 namespace gfx {
 
-void BlitImage(const platform::ConventionalMemory& memory, ImageRef image, std::span<uint8_t> target,
-               int16_t x, int16_t y, int16_t target_width, int16_t target_height) {
+void BlitImage(const platform::ConventionalMemory& memory, ImageRef image,
+               std::span<uint8_t> target, int16_t x, int16_t y, int16_t target_width,
+               int16_t target_height) {
   if (image.empty() || image.capacity < kImageHeaderBytes) return;
   const int32_t w = memory.Read16(image.linear);
   int32_t h = memory.Read16(image.linear + 2);
@@ -16,7 +17,8 @@ void BlitImage(const platform::ConventionalMemory& memory, ImageRef image, std::
   // or the member ended early) is drawn only as far as its block holds rows.
   h = std::min<int32_t>(h, static_cast<int32_t>((image.capacity - kImageHeaderBytes) / w));
   const int32_t W = target_width;
-  const int32_t H = std::min<int32_t>(target_height, static_cast<int32_t>(target.size() / std::max(W, 1)));
+  const int32_t H =
+      std::min<int32_t>(target_height, static_cast<int32_t>(target.size() / std::max(W, 1)));
   const int32_t right = x + w - 1;
   const int32_t bottom = y + h - 1;
 
@@ -30,7 +32,8 @@ void BlitImage(const platform::ConventionalMemory& memory, ImageRef image, std::
   }
   if (draw_w <= 0 || draw_h <= 0) return;
 
-  const auto source = memory.Bytes(image.linear + kImageHeaderBytes, image.capacity - kImageHeaderBytes);
+  const auto source =
+      memory.Bytes(image.linear + kImageHeaderBytes, image.capacity - kImageHeaderBytes);
   const uint8_t* src = source.data() + skip_y * w + skip_x;
   uint8_t* dst = target.data() + (y + skip_y) * W + x + skip_x;
   for (int32_t row = 0; row < draw_h; ++row) {

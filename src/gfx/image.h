@@ -26,7 +26,8 @@ struct ImageRef {
 // target_width x target_height bytes; pixels of colour 0 leave the target
 // unchanged; what falls outside the target is cut. All clipping is settled
 // before the pixel loop.
-void BlitImage(const platform::ConventionalMemory& memory, ImageRef image, std::span<uint8_t> target,
-               int16_t x, int16_t y, int16_t target_width, int16_t target_height);
+void BlitImage(const platform::ConventionalMemory& memory, ImageRef image,
+               std::span<uint8_t> target, int16_t x, int16_t y, int16_t target_width,
+               int16_t target_height);
 
 }  // namespace gfx

@@ -29,7 +29,9 @@ class ImageSet {
   // images than the table holds stops filling at entry 100.
   void LoadImageSet(std::string_view name);
 
-  ImageRef entry(size_t index) const { return index < entries_.size() ? entries_[index] : ImageRef{}; }
+  ImageRef entry(size_t index) const {
+    return index < entries_.size() ? entries_[index] : ImageRef{};
+  }
 
   // The blit onto a target of BlitTargetWidth x BlitTargetHeight bytes.
   void BlitImage(ImageRef image, std::span<uint8_t> target, int16_t x, int16_t y) const;

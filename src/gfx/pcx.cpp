@@ -47,7 +47,8 @@ void PcxPictures::LoadPcxPicture(std::string_view name, std::span<uint8_t> targe
 
   // A height word of 0 draws nothing (it would otherwise count 65536 rows).
   const PcxRows rows{0, width, height, ScreenWidth};
-  DecodePcxRows([this] { return NextByte(); }, rows, target.first(std::min<size_t>(target.size(), kScreenBytes)),
+  DecodePcxRows([this] { return NextByte(); }, rows,
+                target.first(std::min<size_t>(target.size(), kScreenBytes)),
                 [](std::span<uint8_t> run, uint8_t value) {
                   Display::FillRun(run, static_cast<uint16_t>(run.size()), value);
                 });
@@ -61,8 +62,8 @@ void PcxPictures::DrawPcxAt(uint16_t x, uint16_t y, std::string_view name) {
   bank_.SeekMember(kPcxDataOffset);
   fill_position_ = 0;
 
-  const PcxRows rows{uint32_t{y} * ScreenWidth + x, uint32_t{last_column} + 1, uint32_t{last_row} + 1,
-                     ScreenWidth};
+  const PcxRows rows{uint32_t{y} * ScreenWidth + x, uint32_t{last_column} + 1,
+                     uint32_t{last_row} + 1, ScreenWidth};
   DecodePcxRows([this] { return NextByte(); }, rows, display_.Screen().first(kScreenBytes));
   bank_.CloseMember();
 }

@@ -12,9 +12,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
-uint64_t Milliseconds(platform::VirtualTime t) {
-  return t / platform::kNanosecondsPerMillisecond;
-}
+uint64_t Milliseconds(platform::VirtualTime t) { return t / platform::kNanosecondsPerMillisecond; }
 
 std::string FrameName(size_t index) {
   char name[32];

@@ -42,7 +42,11 @@ class Dialogue {
  public:
   Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, const std::string& current_line,
            const input::InputState& input, Random& random)
-      : runtime_(runtime), graphics_(graphics), line_(current_line), input_(input), random_(random) {}
+      : runtime_(runtime),
+        graphics_(graphics),
+        line_(current_line),
+        input_(input),
+        random_(random) {}
 
   void SpeakerA();
   void SpeakerB();

@@ -12,10 +12,10 @@
 namespace intro {
 
 void Driver::InitModules() {
-  runtime_.InitConfig();                // 1 configuration
-  bank_.InitBank();                     // 3 resource bank
-  graphics_.InitGraphics();             // 6 display
-  graphics_.images.ClearImageSet();     // 10 image table
+  runtime_.InitConfig();             // 1 configuration
+  bank_.InitBank();                  // 3 resource bank
+  graphics_.InitGraphics();          // 6 display
+  graphics_.images.ClearImageSet();  // 10 image table
 }
 
 void Driver::LoadScript() {
@@ -50,23 +50,23 @@ std::string Driver::TakeSlot(uint16_t index) {
 }
 
 void Driver::Main() {
-  random_.Seed(kRandomSeed);                                           // 1
-  bank_.BankName = kIntroBankName;                                     // 2
+  random_.Seed(kRandomSeed);                                                   // 1
+  bank_.BankName = kIntroBankName;                                             // 2
   for (uint32_t& slot : ScriptStore) slot = runtime_.heap.GetMem(kSlotBytes);  // 3
-  graphics_.display.StartVideo();                                      // 4
-  OffscreenFrame = runtime_.heap.GetMem(gfx::kScreenBytes);            // 5
-  graphics_.images.LoadImageSet(kFacesMember);                         // 6
+  graphics_.display.StartVideo();                                              // 4
+  OffscreenFrame = runtime_.heap.GetMem(gfx::kScreenBytes);                    // 5
+  graphics_.images.LoadImageSet(kFacesMember);                                 // 6
   graphics_.font.LoadFont(kFontMember);
-  dialogue_.SetBlinkSpeaker(kNoFace);                                  // 7
-  LoadScript();                                                        // 8
-  CurrentLine.clear();                                                 // 9
+  dialogue_.SetBlinkSpeaker(kNoFace);  // 7
+  LoadScript();                        // 8
+  CurrentLine.clear();                 // 9
   uint16_t next_line = 1;
   // 10: the music arrives with the sound modules.
-  for (const char* line : kOpeningLines) {                             // 11
+  for (const char* line : kOpeningLines) {  // 11
     CurrentLine = line;
     interpreter_.ExecuteLine();
   }
-  while (CurrentLine != kEndMarker) {                                  // 12
+  while (CurrentLine != kEndMarker) {  // 12
     // A script without an end marker among its stored lines ends after the
     // last of them, as if the marker had come.
     if (next_line > stored_lines_) break;
@@ -75,7 +75,7 @@ void Driver::Main() {
     if (!CurrentLine.empty()) CurrentLine.pop_back();
     if (CurrentLine != kEndMarker) interpreter_.ExecuteLine();
   }
-  graphics_.palettes.FadeToBlack();                                    // 13
+  graphics_.palettes.FadeToBlack();  // 13
   runtime_.ExitProgram(0);
 }
 

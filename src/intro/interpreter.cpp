@@ -17,10 +17,14 @@ constexpr int16_t kFaceY = 84;
 
 std::optional<uint32_t> DigitValue(char c, uint32_t base) {
   uint32_t v;
-  if (c >= '0' && c <= '9') v = static_cast<uint32_t>(c - '0');
-  else if (c >= 'a' && c <= 'f') v = static_cast<uint32_t>(c - 'a' + 10);
-  else if (c >= 'A' && c <= 'F') v = static_cast<uint32_t>(c - 'A' + 10);
-  else return std::nullopt;
+  if (c >= '0' && c <= '9')
+    v = static_cast<uint32_t>(c - '0');
+  else if (c >= 'a' && c <= 'f')
+    v = static_cast<uint32_t>(c - 'a' + 10);
+  else if (c >= 'A' && c <= 'F')
+    v = static_cast<uint32_t>(c - 'A' + 10);
+  else
+    return std::nullopt;
   if (v >= base) return std::nullopt;
   return v;
 }

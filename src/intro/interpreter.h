@@ -29,7 +29,8 @@ int32_t ParseNumber(std::string_view text);
 class Interpreter {
  public:
   Interpreter(gfx::Graphics& graphics, Dialogue& dialogue, const std::string& current_line,
-              uint32_t& offscreen_frame, std::function<std::span<uint8_t>(uint32_t, uint32_t)> memory)
+              uint32_t& offscreen_frame,
+              std::function<std::span<uint8_t>(uint32_t, uint32_t)> memory)
       : graphics_(graphics),
         dialogue_(dialogue),
         line_(current_line),
@@ -41,7 +42,9 @@ class Interpreter {
   void ShowPicture(std::string_view name);
 
   // Called with each line as it starts, for a log of the run.
-  void SetLineObserver(std::function<void(std::string_view)> observer) { observer_ = std::move(observer); }
+  void SetLineObserver(std::function<void(std::string_view)> observer) {
+    observer_ = std::move(observer);
+  }
 
  private:
   void ShowPictureCommand();

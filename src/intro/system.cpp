@@ -11,7 +11,9 @@ System::System(platform::Machine& machine)
       graphics(runtime, bank, MasterVolume),
       dialogue(runtime, graphics, driver.CurrentLine, input, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
-                  [&machine](uint32_t linear, uint32_t size) { return machine.memory().Bytes(linear, size); }),
+                  [&machine](uint32_t linear, uint32_t size) {
+                    return machine.memory().Bytes(linear, size);
+                  }),
       driver(runtime, bank, graphics, dialogue, interpreter, random) {}
 
 uint8_t System::Run() {

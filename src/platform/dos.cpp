@@ -52,9 +52,7 @@ Dos::Dos(std::filesystem::path folder, std::string program_path,
         std::fflush(stdout);
       }) {}
 
-Dos::~Dos() {
-  CloseAll();
-}
+Dos::~Dos() { CloseAll(); }
 
 std::string Dos::Parameter(uint16_t index) const {
   if (index == 0) return program_path_;

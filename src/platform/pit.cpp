@@ -12,9 +12,7 @@ void Pit::Attach(PortBus& bus) {
   bus.Register(kControl, this);
 }
 
-void Pit::Start() {
-  Program(65536);
-}
+void Pit::Start() { Program(65536); }
 
 VirtualTime Pit::TickTime(uint64_t n) const {
   // In 128 bits: n x divisor x 10^9 leaves 64 bits after about four hours.
@@ -41,9 +39,7 @@ void Pit::ScheduleTick() {
   });
 }
 
-uint8_t Pit::In8(uint16_t) {
-  return 0;
-}
+uint8_t Pit::In8(uint16_t) { return 0; }
 
 void Pit::Out8(uint16_t port, uint8_t value) {
   if (port == kControl) {

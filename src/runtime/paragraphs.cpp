@@ -25,16 +25,10 @@ uint32_t HeapBlocks::GetMem(uint32_t size) {
   return *block;
 }
 
-void HeapBlocks::FreeMem(uint32_t linear, uint32_t size) {
-  machine_.heap().Free(linear, size);
-}
+void HeapBlocks::FreeMem(uint32_t linear, uint32_t size) { machine_.heap().Free(linear, size); }
 
-uint32_t HeapBlocks::MaxAvail() const {
-  return machine_.heap().LargestFree();
-}
-uint32_t HeapBlocks::MemAvail() const {
-  return machine_.heap().TotalFree();
-}
+uint32_t HeapBlocks::MaxAvail() const { return machine_.heap().LargestFree(); }
+uint32_t HeapBlocks::MemAvail() const { return machine_.heap().TotalFree(); }
 
 uint16_t HeapBlocks::AllocateWithHeader(uint16_t size) {
   const uint32_t linear = GetMem(size);

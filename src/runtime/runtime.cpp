@@ -18,9 +18,7 @@ std::string UpperCase(std::string_view text) {
 Runtime::Runtime(platform::Machine& machine)
     : machine(machine), chain(machine.dos()), heap(machine, chain) {}
 
-platform::Dos& Runtime::dos() {
-  return machine.dos();
-}
+platform::Dos& Runtime::dos() { return machine.dos(); }
 
 void Runtime::FatalError(uint8_t code, std::string_view message) {
   machine.video_bios().SetMode(platform::VideoBios::kTextMode);

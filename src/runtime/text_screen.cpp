@@ -19,8 +19,6 @@ void WriteTextAt(platform::ConventionalMemory& memory, uint8_t column, uint8_t r
   }
 }
 
-std::string NumberToText(int32_t number) {
-  return std::to_string(number);
-}
+std::string NumberToText(int32_t number) { return std::to_string(number); }
 
 }  // namespace runtime

@@ -36,9 +36,7 @@ Data Text(size_t size) {
   return data;
 }
 
-std::string AsText(const Data& data) {
-  return std::string(data.begin(), data.end());
-}
+std::string AsText(const Data& data) { return std::string(data.begin(), data.end()); }
 
 TEST(BankExpansion, MembersFollowedByOtherMembersExpandWhole) {
   // Streams shorter than a piece, around one piece and several pieces long,

@@ -27,9 +27,7 @@ std::vector<uint8_t> Pattern(size_t size) {
   return data;
 }
 
-BankFixture OpenDigits() {
-  return BankFixture(BuildBank({{"DIGITS", Bytes("0123456789")}}));
-}
+BankFixture OpenDigits() { return BankFixture(BuildBank({{"DIGITS", Bytes("0123456789")}})); }
 
 std::string Read(bank::Bank& bank, size_t count) {
   std::vector<uint8_t> buffer(count);

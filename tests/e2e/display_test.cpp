@@ -8,9 +8,7 @@
 namespace e2e {
 namespace {
 
-Rgb Picture(int x, int y) {
-  return ShownPaletteEntry(1 + (x + y) % 250);
-}
+Rgb Picture(int x, int y) { return ShownPaletteEntry(1 + (x + y) % 250); }
 
 TEST(Display, OpeningShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
   IntroFolder folder;

@@ -6,6 +6,4 @@
 
 #include "support/fuzz_replay.h"
 
-TEST(FuzzRegressions, Font) {
-  test_support::ReplayRegressions("fuzz_font", FuzzFontOneInput);
-}
+TEST(FuzzRegressions, Font) { test_support::ReplayRegressions("fuzz_font", FuzzFontOneInput); }

@@ -6,6 +6,4 @@
 
 #include "support/fuzz_replay.h"
 
-TEST(FuzzRegressions, Pcx) {
-  test_support::ReplayRegressions("fuzz_pcx", FuzzPcxOneInput);
-}
+TEST(FuzzRegressions, Pcx) { test_support::ReplayRegressions("fuzz_pcx", FuzzPcxOneInput); }

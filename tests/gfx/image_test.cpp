@@ -20,9 +20,7 @@ constexpr uint8_t kBackground = 0xEE;
 constexpr uint32_t kImageAt = 0x20000;
 constexpr size_t kGuard = 640;
 
-uint8_t Source(int x, int y) {
-  return static_cast<uint8_t>((x * 7 + y * 13) % 250 + 1);
-}
+uint8_t Source(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 13) % 250 + 1); }
 
 // Puts an image of w x h pixels made by `pixel` into memory; its block ends
 // right after its pixels.

@@ -26,9 +26,7 @@ std::vector<uint8_t> Load(GfxFixture& f, const std::string& name) {
   return target;
 }
 
-uint8_t Pattern(int x, int y) {
-  return static_cast<uint8_t>((x * 7 + y * 3) % 230 + 1);
-}
+uint8_t Pattern(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 3) % 230 + 1); }
 
 TEST(PcxPictures, FullScreenPictureFillsTheTargetAndDrawsTheSameAtTheOrigin) {
   GfxFixture f;

@@ -50,9 +50,7 @@ class StreamBuilder {
   int used_ = 8;
 };
 
-Bytes ToBytes(std::string_view text) {
-  return Bytes(text.begin(), text.end());
-}
+Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 std::string Letters(int count) {
   std::string out;

@@ -20,9 +20,7 @@ std::size_t WindowOf(Dictionary dictionary) {
   return std::size_t{64} << static_cast<int>(dictionary);
 }
 
-Bytes Same(std::size_t length, uint8_t value) {
-  return Bytes(length, value);
-}
+Bytes Same(std::size_t length, uint8_t value) { return Bytes(length, value); }
 
 // A random block followed by its first `copy` bytes again, `gap` bytes later.
 Bytes Repeat(std::size_t block, std::size_t gap, std::size_t copy, uint32_t seed) {

@@ -18,9 +18,7 @@ constexpr uint8_t kBackground = 0x77;
 constexpr uint8_t kText = 254;
 
 // Face image k is drawn in colour k + 1 (test_support::NumberedFaces).
-constexpr uint8_t Entry(int k) {
-  return static_cast<uint8_t>(k + 1);
-}
+constexpr uint8_t Entry(int k) { return static_cast<uint8_t>(k + 1); }
 
 struct FacePoint {
   int x, y;

@@ -44,8 +44,6 @@ inline std::vector<uint8_t> BuildBank(const std::vector<TestMember>& members) {
   return bank;
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) {
-  return {text.begin(), text.end()};
-}
+inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace test_support

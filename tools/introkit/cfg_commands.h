@@ -34,9 +34,7 @@ inline constexpr std::array<ConfigField, 8> kConfigFields = {{
 }};
 inline constexpr size_t kControlKeysOffset = 42;
 
-inline uint32_t FieldMaximum(const ConfigField& field) {
-  return field.bytes == 2 ? 0xFFFF : 0xFF;
-}
+inline uint32_t FieldMaximum(const ConfigField& field) { return field.bytes == 2 ? 0xFFFF : 0xFF; }
 
 // A number written in decimal or as 0x followed by hex digits.
 std::optional<uint32_t> ParseNumber(std::string_view text);

@@ -58,8 +58,6 @@ struct PcxSizeFix {
 std::optional<PcxSizeFix> FixPcxSize(std::vector<uint8_t>& file, std::string* error);
 
 // A 6-bit DAC component as an 8-bit colour component.
-inline uint8_t DacTo8Bit(uint8_t v) {
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
+inline uint8_t DacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 }  // namespace introkit

@@ -121,12 +121,8 @@ inline constexpr std::array<uint16_t, kLiteralSymbols> kLiteralWords = StreamWor
 constexpr uint16_t Entry(unsigned symbol, unsigned length) {
   return static_cast<uint16_t>(symbol | (length << 8));
 }
-constexpr unsigned EntrySymbol(uint16_t entry) {
-  return entry & 0xFF;
-}
-constexpr unsigned EntryLength(uint16_t entry) {
-  return entry >> 8;
-}
+constexpr unsigned EntrySymbol(uint16_t entry) { return entry & 0xFF; }
+constexpr unsigned EntryLength(uint16_t entry) { return entry >> 8; }
 
 template <int MaxBits, std::size_t N>
 constexpr std::array<uint16_t, std::size_t{1} << MaxBits> DecodeTable(

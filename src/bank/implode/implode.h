@@ -25,10 +25,10 @@ enum class Dictionary : uint8_t {
 };
 
 enum class ExplodeResult {
-  kEnd,           // the end item was read
-  kInputEnded,    // the input ran out before the end item
-  kBadHeader,     // byte 0 or byte 1 is not a legal value
-  kBadDistance,   // a match reached before the start of the output
+  kEnd,          // the end item was read
+  kInputEnded,   // the input ran out before the end item
+  kBadHeader,    // byte 0 or byte 1 is not a legal value
+  kBadDistance,  // a match reached before the start of the output
 };
 
 // Pulls up to `size` bytes of compressed input into `buffer`; returns the
@@ -50,7 +50,8 @@ inline constexpr unsigned kExplodeReadSize = 2048;
 // what was written so far stays written. Never reads or writes outside its
 // buffers, whatever the input. `work` must hold at least kExplodeWorkSize
 // bytes; a smaller area gives kBadHeader without any output.
-ExplodeResult Explode(const ReadCallback& read, const WriteCallback& write, std::span<uint8_t> work);
+ExplodeResult Explode(const ReadCallback& read, const WriteCallback& write,
+                      std::span<uint8_t> work);
 
 // Convenience: expands a whole stream held in memory.
 std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream,
