@@ -23,7 +23,7 @@ std::string FrameName(size_t index) {
 }  // namespace
 
 std::vector<uint8_t> VisibleRgb(const platform::Vga& vga) {
-  static thread_local std::array<uint8_t, platform::Vga::kFrameBytes> indices;
+  std::array<uint8_t, platform::Vga::kFrameBytes> indices;
   vga.VisibleImage(indices);
   std::vector<uint8_t> rgb(indices.size() * 3);
   const auto& dac = vga.dac();

@@ -73,6 +73,23 @@ TEST(ShutdownChain, ExitFromInsideAProcedureEndsAtOnceWithTheNewCode) {
   EXPECT_FALSE(f.folder.Exists("INTRO.$$$"));
 }
 
+TEST(ShutdownChain, ExitFromInsideAnInterruptHandlerRunsTheChainAsFromTheMainPath) {
+  SystemFixture f;
+  auto& chain = f.system->runtime.chain;
+  std::vector<std::string> log;
+  Module music(chain, "music", log), timer(chain, "timer", log);
+  for (Module* m : {&music, &timer}) m->Register();
+  constexpr uint8_t kKeyboardIrq = 1;
+  f.machine->SetVector(platform::Pic::kVectorBase + kKeyboardIrq, [&] { chain.ExitProgram(255); });
+  // The main path waits on the display while the line is raised.
+  const int code = f.ExitCodeOf([&] {
+    f.machine->Schedule(f.machine->now() + 1'000'000, [&] { f.machine->RaiseIrq(kKeyboardIrq); });
+    for (int i = 0; i < 1'000'000; ++i) f.machine->In8(platform::Vga::kInputStatus);
+  });
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer", "music"}));
+}
+
 TEST(FatalError, LeavesOneBrightWhiteLineOnRowTwoOfTheTextScreen) {
   SystemFixture f({"-RUN"}, 512, /*start_mode=*/0x13);
   auto& runtime = f.system->runtime;
