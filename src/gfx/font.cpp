@@ -18,9 +18,7 @@ void Font::LoadFont(std::string_view name) {
   bank_.OpenMember(name);
   size_t i = 0;
   while (!bank_.MemberEof() && i < GlyphTable.size()) {
-    uint16_t width = 0, height = 0;
-    PeekImageSize(bank_, width, height);
-    const uint16_t size = static_cast<uint16_t>(uint32_t{width} * height + kImageHeaderBytes);
+    const uint16_t size = PeekImageRecordSize(bank_);
     if (!runtime_.heap.TryAllocParagraphs(GlyphTable[i], size)) {
       runtime_.ExitWithMessage("error allocating memory for frames", runtime::kFatalExit);
     }

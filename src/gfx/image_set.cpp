@@ -9,23 +9,22 @@
 
 namespace gfx {
 
-void PeekImageSize(bank::Bank& bank, uint16_t& width, uint16_t& height) {
+uint16_t PeekImageRecordSize(bank::Bank& bank) {
   std::array<uint8_t, 2> word{};
   bank.ReadMember(word);
-  width = static_cast<uint16_t>(word[0] | (word[1] << 8));
+  const uint16_t width = static_cast<uint16_t>(word[0] | (word[1] << 8));
   word = {};
   bank.ReadMember(word);
-  height = static_cast<uint16_t>(word[0] | (word[1] << 8));
+  const uint16_t height = static_cast<uint16_t>(word[0] | (word[1] << 8));
   bank.SkipMember(-4);
+  return static_cast<uint16_t>(uint32_t{width} * height + kImageHeaderBytes);
 }
 
 void ImageSet::LoadImageSet(std::string_view name) {
   bank_.OpenMember(name);
   size_t k = 0;
   while (!bank_.MemberEof() && k < entries_.size()) {
-    uint16_t width = 0, height = 0;
-    PeekImageSize(bank_, width, height);
-    const uint16_t size = static_cast<uint16_t>(uint32_t{width} * height + kImageHeaderBytes);
+    const uint16_t size = PeekImageRecordSize(bank_);
     if (runtime_.heap.MaxAvail() < uint32_t{size}) {
       runtime_.ExitWithMessage("error allocating memory:" + std::string(name), runtime::kFatalExit);
     }

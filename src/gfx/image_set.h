@@ -47,7 +47,9 @@ class ImageSet {
   std::array<ImageRef, kImageSetEntries> entries_{};
 };
 
-// Reads the width and height words at the read position and steps back to it.
-void PeekImageSize(bank::Bank& bank, uint16_t& width, uint16_t& height);
+// The size of the image record at the read position (width x height + 4, in
+// 16 bits as the loaders reserve it), read from its width and height words;
+// the position steps back to the record's start.
+uint16_t PeekImageRecordSize(bank::Bank& bank);
 
 }  // namespace gfx
