@@ -70,7 +70,14 @@ Capture::Capture(std::filesystem::path folder, platform::Machine& machine)
 
 void Capture::OnRetrace(uint64_t count, platform::VirtualTime when) {
   if (machine_.video_bios().GetMode() != platform::VideoBios::kGraphicsMode) return;
-  std::vector<uint8_t> sample = VisibleRgb(machine_.vga());
+  // Most retraces show what the last one showed: compare the shown bytes and
+  // the DAC before forming the RGB image.
+  const auto& vga = machine_.vga();
+  vga.VisibleImage(indices_);
+  if (!frames_.empty() && indices_ == last_indices_ && vga.dac() == last_dac_) return;
+  last_indices_ = indices_;
+  last_dac_ = vga.dac();
+  std::vector<uint8_t> sample = VisibleRgb(vga);
   if (sample == last_sample_) return;
   const size_t index = frames_.size() + 1;
   const std::string file = FrameName(index);

@@ -55,6 +55,9 @@ class Capture {
   std::ofstream script_tsv_;
   std::vector<Frame> frames_;
   std::vector<uint8_t> last_sample_;
+  std::array<uint8_t, platform::Vga::kFrameBytes> indices_{};
+  std::array<uint8_t, platform::Vga::kFrameBytes> last_indices_{};
+  std::array<platform::DacColour, 256> last_dac_{};
 };
 
 }  // namespace host

@@ -73,6 +73,8 @@ bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, i
   }
   png_init_io(png, file.get());
   png_set_compression_level(png, level);
+  // At the fastest levels one cheap filter beats trying all five on every row.
+  if (level <= 1) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
