@@ -57,25 +57,34 @@ bool Bank::FindMember(const std::string& upper_name, BankEntryHeader& header) {
   return false;
 }
 
+unsigned Bank::BankReadCallback(uint8_t* buffer, unsigned count) {
+  // The read is not cut at the member's end: the last piece usually runs
+  // into the next entry, which the decompressor leaves unread.
+  if (int64_t{bytes_delivered_} >= compressed_size_) return 0;
+  const auto got = runtime_.machine.dos().Read(handle_, std::span<uint8_t>(buffer, count));
+  bytes_delivered_ += got.value;
+  return got.value;
+}
+
+void Bank::TempWriteCallback(const uint8_t* buffer, unsigned count) {
+  if (temp_open_)
+    runtime_.machine.dos().Write(temp_handle_, std::span<const uint8_t>(buffer, count));
+}
+
 void Bank::ExpandToTemp(const BankEntryHeader& header) {
   auto& dos = runtime_.machine.dos();
   const uint32_t work = runtime_.heap.GetMem(kWorkAreaSize);
   const auto temp = dos.Create(TempFile(), /*temporary=*/true);
-  uint32_t delivered = 0;
-  const int64_t compressed = header.CompressedSize();
-
-  auto bank_read = [&](uint8_t* buffer, unsigned count) -> unsigned {
-    if (int64_t{delivered} >= compressed) return 0;
-    const auto got = dos.Read(handle_, std::span<uint8_t>(buffer, count));
-    delivered += got.value;
-    return got.value;
-  };
-  auto temp_write = [&](const uint8_t* buffer, unsigned count) {
-    if (temp.ok()) dos.Write(temp.value, std::span<const uint8_t>(buffer, count));
-  };
-  implode::Explode(bank_read, temp_write, runtime_.machine.memory().Bytes(work, kWorkAreaSize));
-
-  if (temp.ok()) dos.Close(temp.value);
+  temp_handle_ = temp.value;
+  temp_open_ = temp.ok();
+  bytes_delivered_ = 0;
+  compressed_size_ = header.CompressedSize();
+  implode::Explode(
+      [this](uint8_t* buffer, unsigned count) { return BankReadCallback(buffer, count); },
+      [this](const uint8_t* buffer, unsigned count) { TempWriteCallback(buffer, count); },
+      runtime_.machine.memory().Bytes(work, kWorkAreaSize));
+  if (temp_open_) dos.Close(temp_handle_);
+  temp_open_ = false;
   runtime_.heap.FreeMem(work, kWorkAreaSize);
 }
 

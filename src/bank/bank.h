@@ -63,6 +63,10 @@ class Bank {
  private:
   bool FindMember(const std::string& upper_name, BankEntryHeader& header);
   void ExpandToTemp(const BankEntryHeader& header);
+  // The decompressor's input: pieces of the bank from the member's data on.
+  unsigned BankReadCallback(uint8_t* buffer, unsigned count);
+  // The decompressor's output: appended to the temporary file.
+  void TempWriteCallback(const uint8_t* buffer, unsigned count);
   void CloseReader();
 
   runtime::Runtime& runtime_;
@@ -72,6 +76,12 @@ class Bank {
   int32_t member_size_ = 0;
   uint32_t position_ = 0;   // read position in the temporary file
   uint32_t temp_size_ = 0;  // the temporary file's length once expanded
+  // During an expansion: the temporary file being written, and the
+  // compressed bytes handed over so far against the header's count.
+  uint16_t temp_handle_ = 0;
+  bool temp_open_ = false;
+  uint32_t bytes_delivered_ = 0;
+  int64_t compressed_size_ = 0;
 };
 
 }  // namespace bank
