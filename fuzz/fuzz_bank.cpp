@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/temp_folder.h"
 #include "bank/bank.h"
 #include "bank/implode/implode.h"
 #include "intro/system.h"
@@ -36,40 +37,15 @@ namespace {
 
 constexpr char kTempName[] = "INTRO.$$$";
 
-// One folder per process, emptied before every input and removed at the end.
-std::filesystem::path* folder_of_process = nullptr;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(*folder_of_process, ec);
-}
-
-const std::filesystem::path& Folder() {
-  if (folder_of_process == nullptr) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-bank-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    CHECK(made != nullptr);
-    folder_of_process = new std::filesystem::path(made);
-    std::atexit(RemoveFolder);
-  }
-  return *folder_of_process;
-}
-
-void EmptyFolder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+// One folder per process, emptied before every input, removed at the end.
+test_support::TempFolder& Folder() {
+  static test_support::TempFolder folder;
+  return folder;
 }
 
 bool TempExists(const std::filesystem::path& folder) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(folder / kTempName, ec));
-}
-
-std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // The bytes that drive the reads, taken from the input's end backwards so
@@ -261,12 +237,10 @@ void ReadOut(bank::Bank& bank, const std::vector<uint8_t>& expanded, Script& scr
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path& folder = Folder();
-  EmptyFolder(folder);
-  {
-    std::ofstream out(folder / "intro.-0", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  test_support::TempFolder& temp = Folder();
+  temp.Clear();
+  temp.Write("intro.-0", std::vector<uint8_t>(data, data + size));
+  const std::filesystem::path& folder = temp.path();
   const uint8_t first = size > 0 ? data[0] : 0;
   Script script(data, size);
 
@@ -300,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(system.runtime.heap.MemAvail() == free_before);  // the work area was given back
   CHECK(!bank.MemberEof());
   CHECK(TempExists(folder));
-  const std::vector<uint8_t> expanded = ReadHostFile(folder / kTempName);
+  const std::vector<uint8_t> expanded = temp.Read(kTempName);
   CHECK(lookup.found);
   CHECK(bank.MemberSize() == lookup.expanded_size);
   CHECK(expanded == implode::ExplodeBuffer(lookup.input));

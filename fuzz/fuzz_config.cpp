@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/temp_folder.h"
 #include "platform/machine.h"
 #include "runtime/config.h"
 
@@ -28,33 +29,10 @@ namespace {
     }                                                                                          \
   } while (0)
 
-std::filesystem::path* folder_of_process = nullptr;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(*folder_of_process, ec);
-}
-
-const std::filesystem::path& Folder() {
-  if (folder_of_process == nullptr) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-config-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    CHECK(made != nullptr);
-    folder_of_process = new std::filesystem::path(made);
-    std::atexit(RemoveFolder);
-  }
-  return *folder_of_process;
-}
-
-void WriteHostFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// One folder per process, emptied before every input, removed at the end.
+test_support::TempFolder& Folder() {
+  static test_support::TempFolder folder;
+  return folder;
 }
 
 // The first `size` bytes of `file`, zero where the file is shorter.
@@ -67,11 +45,8 @@ std::vector<uint8_t> Expected(const std::vector<uint8_t>& file, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path& folder = Folder();
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::filesystem::remove_all(entry.path(), ec);
-  }
+  test_support::TempFolder& folder = Folder();
+  folder.Clear();
 
   // Byte 0: bit 7 no configuration file, bit 6 no score file, bit 5 the
   // names in lower case, bits 0-4 twice the configuration file's length
@@ -86,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> top(data + (size > 0 ? 1 : 0) + cfg_length, data + size);
   const std::string cfg_name = lower_case ? "tovak.cfg" : runtime::kConfigFileName;
   const std::string top_name = lower_case ? "tovak.top" : runtime::kScoreFileName;
-  if (has_cfg) WriteHostFile(folder / cfg_name, cfg);
-  if (has_top) WriteHostFile(folder / top_name, top);
+  if (has_cfg) folder.Write(cfg_name, cfg);
+  if (has_top) folder.Write(top_name, top);
 
   platform::MachineSettings settings;
-  settings.folder = folder;
+  settings.folder = folder.path();
   platform::Machine machine(settings);
   runtime::Config config;
   runtime::ScoreTable scores;
@@ -110,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(config.SlowDacWrites() == record[49]);
   CHECK(machine.dos().OpenFileCount() == 0);
   // The files are only read.
-  if (has_cfg) CHECK(ReadHostFile(folder / cfg_name) == cfg);
-  if (has_top) CHECK(ReadHostFile(folder / top_name) == top);
+  if (has_cfg) CHECK(folder.Read(cfg_name) == cfg);
+  if (has_top) CHECK(folder.Read(top_name) == top);
   return 0;
 }

@@ -40,6 +40,13 @@ class TempFolder {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+  // Removes everything inside the folder, keeping the folder.
+  void Clear() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) {
+      std::filesystem::remove_all(entry.path(), ec);
+    }
+  }
 
  private:
   std::filesystem::path path_;
