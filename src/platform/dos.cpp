@@ -42,11 +42,12 @@ uint16_t ErrorFromErrno(int error) {
 }  // namespace
 
 Dos::Dos(std::filesystem::path folder, std::string program_path,
-         std::vector<std::string> parameters, VideoBios& video)
+         std::vector<std::string> parameters, VideoBios& video, InterruptVectors& vectors)
     : folder_(std::move(folder)),
       program_path_(std::move(program_path)),
       parameters_(std::move(parameters)),
       video_(video),
+      vectors_(vectors),
       sink_([](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vectors.h"
+
 namespace platform {
 
 class VideoBios;
@@ -45,7 +47,7 @@ class Dos {
   enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
   Dos(std::filesystem::path folder, std::string program_path, std::vector<std::string> parameters,
-      VideoBios& video);
+      VideoBios& video, InterruptVectors& vectors);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -67,6 +69,12 @@ class Dos {
   // The parameters of the command line, numbered from 1; 0 is the program's path.
   uint16_t ParameterCount() const { return static_cast<uint16_t>(parameters_.size()); }
   std::string Parameter(uint16_t index) const;
+
+  // Function 35h: the handler a vector holds; 25h: sets it.
+  const InterruptHandler& GetVector(uint8_t vector) const { return vectors_.Get(vector); }
+  void SetVector(uint8_t vector, InterruptHandler handler) {
+    vectors_.Set(vector, std::move(handler));
+  }
 
   // Function 09h / 40h on the standard output: the text goes to the screen
   // through the BIOS teletype and to the host's standard output.
@@ -93,6 +101,7 @@ class Dos {
   std::string program_path_;
   std::vector<std::string> parameters_;
   VideoBios& video_;
+  InterruptVectors& vectors_;
   std::function<void(std::string_view)> sink_;
   std::map<uint16_t, int> files_;  // DOS handle -> host descriptor
   std::set<std::filesystem::path> temporaries_;

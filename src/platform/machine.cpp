@@ -9,7 +9,7 @@ Machine::Machine(const MachineSettings& settings)
            [this](VirtualTime t, std::function<void()> a) { Schedule(t, std::move(a)); },
            [this] { RaiseIrq(0); }),
       video_bios_(vga_, memory_),
-      dos_(settings.folder, settings.program_path, settings.parameters, video_bios_) {
+      dos_(settings.folder, settings.program_path, settings.parameters, video_bios_, vectors_) {
   pic_.Attach(bus_);
   vga_.Attach(bus_);
   pit_.Attach(bus_);
@@ -21,14 +21,14 @@ Machine::Machine(const MachineSettings& settings)
 
 void Machine::InstallDefaultHandlers() {
   // BIOS timer tick: count it in the data area and end the interrupt.
-  vectors_[Pic::kVectorBase + 0] = [this] {
+  vectors_.Set(Pic::kVectorBase + 0, [this] {
     memory_.Write16(0x46C, static_cast<uint16_t>(memory_.Read16(0x46C) + 1));
     if (memory_.Read16(0x46C) == 0) memory_.Write16(0x46E, memory_.Read16(0x46E) + 1);
     Out8(Pic::kCommandPort, 0x20);
-  };
+  });
   // Any other line without a handler of its own: just end the interrupt.
   for (uint8_t irq = 1; irq < 8; ++irq) {
-    vectors_[Pic::kVectorBase + irq] = [this] { Out8(Pic::kCommandPort, 0x20); };
+    vectors_.Set(Pic::kVectorBase + irq, [this] { Out8(Pic::kCommandPort, 0x20); });
   }
 }
 
@@ -71,7 +71,7 @@ void Machine::DeliverInterrupts() {
     if (!irq) return;
     pic_.Acknowledge(*irq);
     interrupts_enabled_ = false;
-    const InterruptHandler handler = vectors_[Pic::kVectorBase + *irq];
+    const InterruptHandler handler = vectors_.Get(Pic::kVectorBase + *irq);
     if (handler) handler();
     interrupts_enabled_ = true;
   }

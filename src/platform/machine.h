@@ -20,12 +20,11 @@
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
+#include "platform/vectors.h"
 #include "platform/vga.h"
 #include "platform/video_bios.h"
 
 namespace platform {
-
-using InterruptHandler = std::function<void()>;
 
 struct MachineSettings {
   std::filesystem::path folder = ".";  // the current folder of the program
@@ -62,10 +61,7 @@ class Machine {
   bool interrupts_enabled() const { return interrupts_enabled_; }
 
   // The vector table.
-  const InterruptHandler& GetVector(uint8_t vector) const { return vectors_[vector]; }
-  void SetVector(uint8_t vector, InterruptHandler handler) {
-    vectors_[vector] = std::move(handler);
-  }
+  InterruptVectors& vectors() { return vectors_; }
   // A device raises an interrupt line.
   void RaiseIrq(uint8_t irq);
 
@@ -97,8 +93,8 @@ class Machine {
   Vga vga_;
   Pit pit_;
   VideoBios video_bios_;
+  InterruptVectors vectors_;
   Dos dos_;
-  std::array<InterruptHandler, 256> vectors_;
   bool interrupts_enabled_ = true;
 };
 

@@ -183,3 +183,26 @@ TEST(Dos, ConsoleOutputGoesToTheScreenAndTheSink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DosVectors, SetVectorTakesOverAnInterruptAndGetVectorGivesTheOldHandlerBack) {
+  TestMachine m;
+  constexpr uint8_t kTimerVector = platform::Pic::kVectorBase + 0;
+  auto& dos = m->dos();
+  const platform::InterruptHandler bios = dos.GetVector(kTimerVector);
+  ASSERT_TRUE(bios);
+  int taken = 0;
+  dos.SetVector(kTimerVector, [&] {
+    ++taken;
+    bios();  // passes the tick on, which also ends the interrupt
+  });
+  m->AdvanceTo(m->now() + 200 * platform::kNanosecondsPerMillisecond);
+  EXPECT_GE(taken, 3);
+  EXPECT_EQ(m->BiosTickCount(), static_cast<uint32_t>(taken));
+  dos.SetVector(kTimerVector, bios);
+  m->AdvanceTo(m->now() + 200 * platform::kNanosecondsPerMillisecond);
+  EXPECT_GT(m->BiosTickCount(), static_cast<uint32_t>(taken));
+}
+
+}  // namespace

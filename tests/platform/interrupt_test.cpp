@@ -19,7 +19,7 @@ constexpr uint8_t kEndOfInterrupt = 0x20;
 struct LineLog {
   explicit LineLog(platform::Machine& machine) : machine(machine) {}
   void Install(uint8_t irq, bool eoi = true) {
-    machine.SetVector(Pic::kVectorBase + irq, [this, irq, eoi] {
+    machine.vectors().Set(Pic::kVectorBase + irq, [this, irq, eoi] {
       entered_with_interrupts_on |= machine.interrupts_enabled();
       log.push_back(irq);
       if (eoi) machine.Out8(Pic::kCommandPort, kEndOfInterrupt);
@@ -63,7 +63,7 @@ TEST(Interrupts, LineInServiceBlocksEqualAndLowerLinesUntilEndOfInterrupt) {
   TestMachine m;
   LineLog lines(*m);
   int served_3 = 0;
-  m->SetVector(Pic::kVectorBase + 3, [&] {
+  m->vectors().Set(Pic::kVectorBase + 3, [&] {
     lines.log.push_back(3);
     if (++served_3 > 1) m->Out8(Pic::kCommandPort, kEndOfInterrupt);  // the first time: no EOI
   });
@@ -90,7 +90,7 @@ TEST(Interrupts, HandlerThatSetsTheFlagLetsOnlyHigherLinesIn) {
   lines.Install(1);
   lines.Install(5);
   std::vector<std::string> trace;
-  m->SetVector(Pic::kVectorBase + 3, [&] {
+  m->vectors().Set(Pic::kVectorBase + 3, [&] {
     trace.push_back(m->interrupts_enabled() ? "3 on" : "3 off");
     m->Sti();
     m->RaiseIrq(5);

@@ -66,16 +66,16 @@ TEST(Timer, ControlWordOfAnotherChannelDoesNotBreakTheByteSequence) {
 TEST(Timer, ChainedHandlerPassesEveryTickToTheSavedVector) {
   TestMachine m;
   const uint8_t vector = platform::Pic::kVectorBase;
-  const platform::InterruptHandler saved = m->GetVector(vector);
+  const platform::InterruptHandler saved = m->vectors().Get(vector);
   int own = 0;
-  m->SetVector(vector, [&] {
+  m->vectors().Set(vector, [&] {
     ++own;
     saved();  // counts the tick and ends the interrupt
   });
   m->AdvanceTo(kSecond);
   EXPECT_EQ(own, 18);
   EXPECT_EQ(m->BiosTickCount(), 18u);
-  m->SetVector(vector, saved);
+  m->vectors().Set(vector, saved);
   m->AdvanceTo(2 * kSecond);
   EXPECT_EQ(own, 18);
   EXPECT_EQ(m->BiosTickCount(), 36u);

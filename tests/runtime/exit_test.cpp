@@ -80,7 +80,8 @@ TEST(ShutdownChain, ExitFromInsideAnInterruptHandlerRunsTheChainAsFromTheMainPat
   Module music(chain, "music", log), timer(chain, "timer", log);
   for (Module* m : {&music, &timer}) m->Register();
   constexpr uint8_t kKeyboardIrq = 1;
-  f.machine->SetVector(platform::Pic::kVectorBase + kKeyboardIrq, [&] { chain.ExitProgram(255); });
+  f.machine->vectors().Set(platform::Pic::kVectorBase + kKeyboardIrq,
+                           [&] { chain.ExitProgram(255); });
   // The main path waits on the display while the line is raised.
   const int code = f.ExitCodeOf([&] {
     f.machine->Schedule(f.machine->now() + 1'000'000, [&] { f.machine->RaiseIrq(kKeyboardIrq); });
