@@ -50,12 +50,8 @@ bool ReportWalkProblems(const std::filesystem::path& path, const std::vector<Ban
 }  // namespace
 
 int BankList(const std::filesystem::path& path, Console& console) {
-  std::string error;
-  const auto bytes = ReadFile(path, &error);
-  if (!bytes) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto bytes = ReadInput(path, console);
+  if (!bytes) return kExitDataProblem;
   const std::vector<BankEntry> entries = WalkBank(*bytes);
   char line[160];
   std::snprintf(line, sizeof line, "%-12s %11s %11s %7s %4s %4s\n", "NAME", "COMPRESSED",
@@ -77,11 +73,8 @@ int BankList(const std::filesystem::path& path, Console& console) {
 int BankExtract(const std::filesystem::path& path, const std::vector<std::string>& members,
                 const std::filesystem::path& folder, Console& console) {
   std::string error;
-  const auto bytes = ReadFile(path, &error);
-  if (!bytes) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto bytes = ReadInput(path, console);
+  if (!bytes) return kExitDataProblem;
   const std::vector<BankEntry> entries = WalkBank(*bytes);
   int status = kExitOk;
 
@@ -195,12 +188,8 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
 }
 
 int BankCheck(const std::filesystem::path& path, Console& console) {
-  std::string error;
-  const auto bytes = ReadFile(path, &error);
-  if (!bytes) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto bytes = ReadInput(path, console);
+  if (!bytes) return kExitDataProblem;
   const std::vector<BankProblem> problems = CheckBank(*bytes);
   for (const BankProblem& problem : problems) {
     console.err << path.string() << ": " << Printable(problem.member) << " (offset "

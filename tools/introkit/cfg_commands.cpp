@@ -124,12 +124,8 @@ int CfgWrite(const std::filesystem::path& out, const ConfigSettings& settings, C
 }
 
 int CfgShow(const std::filesystem::path& in, Console& console) {
-  std::string error;
-  const auto file = ReadFile(in, &error);
-  if (!file) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto file = ReadInput(in, console);
+  if (!file) return kExitDataProblem;
   console.out << DescribeConfig(*file, in.string());
   return kExitOk;
 }

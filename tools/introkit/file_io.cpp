@@ -63,4 +63,11 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
   return ok;
 }
 
+std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console) {
+  std::string error;
+  auto bytes = ReadFile(path, &error);
+  if (!bytes) console.err << error << "\n";
+  return bytes;
+}
+
 }  // namespace introkit

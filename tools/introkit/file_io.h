@@ -10,10 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
+
 namespace introkit {
 
 // The file's bytes; on failure nullopt and a message naming the file.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error);
+
+// The file's bytes for a command; on failure the message goes to the
+// command's error stream and nullopt comes back.
+std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console);
 
 // Writes `bytes` as the whole file, atomically. False and a message naming
 // the file on failure (the target is then unchanged).

@@ -40,11 +40,8 @@ int FontFromPng(const std::filesystem::path& out, const std::filesystem::path& s
 int FontFromBdf(const std::filesystem::path& out, const std::filesystem::path& bdf, bool shadow,
                 Console& console) {
   std::string error;
-  const auto text = ReadFile(bdf, &error);
-  if (!text) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto text = ReadInput(bdf, console);
+  if (!text) return kExitDataProblem;
   const auto font =
       ParseBdf(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), &error);
   if (!font) {
@@ -62,11 +59,8 @@ int FontFromBdf(const std::filesystem::path& out, const std::filesystem::path& b
 int FontToPng(const std::filesystem::path& in, const std::filesystem::path& out,
               const std::optional<std::filesystem::path>& palette_pcx, Console& console) {
   std::string error;
-  const auto member = ReadFile(in, &error);
-  if (!member) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto member = ReadInput(in, console);
+  if (!member) return kExitDataProblem;
   const auto palette = PreviewPalette(palette_pcx, &error);
   if (!palette) {
     console.err << error << "\n";

@@ -89,11 +89,8 @@ png::IndexedImage ContactSheet(std::span<const LoadedRecord> entries,
 int ImagesToPng(const std::filesystem::path& in, const std::filesystem::path& folder,
                 const std::optional<std::filesystem::path>& palette_pcx, Console& console) {
   std::string error;
-  const auto member = ReadFile(in, &error);
-  if (!member) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto member = ReadInput(in, console);
+  if (!member) return kExitDataProblem;
   const auto palette = PreviewPalette(palette_pcx, &error);
   if (!palette) {
     console.err << error << "\n";

@@ -28,11 +28,8 @@ int PcxFromPng(const std::filesystem::path& in, const std::filesystem::path& out
 int PcxToPng(const std::filesystem::path& in, const std::filesystem::path& out,
              PcxGeometry geometry, Console& console) {
   std::string error;
-  const auto file = ReadFile(in, &error);
-  if (!file) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  const auto file = ReadInput(in, console);
+  if (!file) return kExitDataProblem;
   const auto image = DecodePcx(*file, geometry, &error);
   if (!image) {
     console.err << in.string() << ": " << error << "\n";
@@ -47,11 +44,8 @@ int PcxToPng(const std::filesystem::path& in, const std::filesystem::path& out,
 
 int PcxFix(const std::filesystem::path& in, const std::filesystem::path& out, Console& console) {
   std::string error;
-  auto file = ReadFile(in, &error);
-  if (!file) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
+  auto file = ReadInput(in, console);
+  if (!file) return kExitDataProblem;
   const auto fix = FixPcxSize(*file, &error);
   if (!fix) {
     console.err << in.string() << ": " << error << "\n";
