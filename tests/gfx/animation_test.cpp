@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeltaCase{"overshooting_skip",
                   ToNear({0, 0, 1, 255, 3, 1, 2, 3, 4}),
                   249 * 3 + 3 + 6,
-                  {{63998, 1}}}),
+                  {{63744, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyDeltaRecords, RecordsRunningPastTheBufferEndTheFrameThere) {
