@@ -7,6 +7,7 @@
 #include "host/capture.h"
 #include "host/settings.h"
 #include "platform/machine.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -35,14 +36,11 @@ TEST(Capture, VisibleImageSpreadsSixBitValuesOverEightBits) {
             (std::vector<uint8_t>{0, 4, 130, 255, 65, 190}));
 }
 
+// The developer's own INTRO_* variables are out of the way while a test
+// sets its own, and come back afterwards.
 class Settings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : kNames) ::unsetenv(name);
-  }
-  void TearDown() override { SetUp(); }
-  static constexpr const char* kNames[] = {"INTRO_HOST", "INTRO_SPEED", "INTRO_CAPTURE",
-                                           "INTRO_HEAP_KB", "INTRO_START_MODE"};
+ private:
+  test_support::ScopedHostSettings clean_environment_;
 };
 
 TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
@@ -67,11 +65,11 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
       {"INTRO_START_MODE", "13h"},
   };
   for (const auto& [name, value] : cases) {
-    SetUp();
     ::setenv(name, value, 1);
     std::string error;
     host::SettingsFromEnvironment(&error);
     EXPECT_NE(error, "") << name << "=" << value;
+    ::unsetenv(name);
   }
 }
 
