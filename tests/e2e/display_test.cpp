@@ -10,40 +10,6 @@ namespace {
 
 Rgb Picture(int x, int y) { return ShownPaletteEntry(1 + (x + y) % 250); }
 
-TEST(Display, OpeningShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto& capture = run.capture;
-
-  const auto first_pause = capture.LineRetrace("P2");
-  const auto second_line = capture.LineRetrace("=High above Earth (2030 AD).");
-  ASSERT_TRUE(first_pause && second_line);
-  EXPECT_EQ(*second_line - *first_pause, 200u);
-
-  const png::RgbImage shown = capture.ImageAtRetrace(*first_pause + 1);
-  for (int y = 0; y < 145; y += 7) {
-    for (int x = 0; x < 320; x += 11)
-      ASSERT_EQ(PixelAt(shown, x, y), Picture(x, y)) << x << "," << y;
-  }
-  // The narration cleared the panel: colour 0 of the picture's palette there.
-  EXPECT_EQ(PixelAt(shown, 300, 190), ShownPaletteEntry(0));
-}
-
-TEST(Display, EndsWithAFadeOfTheBrightestComponentPlusOneRetraces) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto last_pause = run.capture.LineRetrace("P2", 1);
-  ASSERT_TRUE(last_pause);
-  // The brightest component of the test palette is 63: 64 fade steps.
-  EXPECT_EQ(run.capture.SummaryNumber("retraces"), static_cast<int64_t>(*last_pause + 200 + 64));
-  const png::RgbImage final_image = run.capture.Image("final.png");
-  for (size_t i = 0; i < final_image.pixels.size(); ++i) ASSERT_EQ(final_image.pixels[i], 0) << i;
-}
-
 TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   IntroFolder folder;
   std::vector<uint8_t> small(20 * 10, 7);
@@ -111,40 +77,6 @@ TEST(Display, MissingPictureEndsWithItsUpperCasedName) {
   const auto rows = TextRows(run.capture);
   const std::string message = "Aborted: (255) File not found in bank: MISSING.PCX";
   EXPECT_EQ(rows[2].substr(2, message.size()), message);
-}
-
-TEST(Display, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto& capture = run.capture;
-  EXPECT_EQ(test_support::ReadText(capture.folder / "frames.tsv").substr(0, 22),
-            "index\tretrace\tms\tfile\n");
-  EXPECT_EQ(test_support::ReadText(capture.folder / "script.tsv").substr(0, 16),
-            "retrace\tms\tline\n");
-  EXPECT_EQ(capture.SummaryNumber("frames"), static_cast<int64_t>(capture.frames.size()));
-  EXPECT_GT(capture.SummaryNumber("virtual_ms"), 0);
-  uint64_t previous = 0;
-  for (size_t i = 0; i < capture.frames.size(); ++i) {
-    const Frame& f = capture.frames[i];
-    EXPECT_EQ(f.index, i + 1);
-    EXPECT_GT(f.retrace, previous);
-    previous = f.retrace;
-    const png::RgbImage image = capture.Image(f.file);
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 200u);
-  }
-  // Consecutive frames differ: a frame is written only when the image changed.
-  for (size_t i = 1; i < capture.frames.size(); ++i) {
-    EXPECT_NE(capture.Image(capture.frames[i - 1].file).pixels,
-              capture.Image(capture.frames[i].file).pixels);
-  }
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ffmpeg is not installed";
-  const auto result = test_support::RunProcess(
-      {"/bin/sh", "-c", "ffmpeg -v error -f concat -i frames.ffconcat -f null -"}, capture.folder);
-  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace

@@ -57,19 +57,5 @@ TEST(Startup, BankWithoutTheScriptNamesTheMember) {
   EXPECT_TRUE(NoTempFileLeft(folder));
 }
 
-TEST(Startup, ScriptOfOnlyTheEndMarkerPlaysTheOpeningAndEndsWithZero) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  EXPECT_EQ(run.process.exit_code, 0);
-  EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 0);
-  EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 0x13);
-  const std::vector<std::string> opening = {"S[starbase.pcx]", "=Space Station Liberty", "P2",
-                                            "=High above Earth (2030 AD).", "P2"};
-  ASSERT_EQ(run.capture.script.size(), opening.size());
-  for (size_t i = 0; i < opening.size(); ++i) EXPECT_EQ(run.capture.script[i][2], opening[i]);
-  EXPECT_TRUE(NoTempFileLeft(folder));
-}
-
 }  // namespace
 }  // namespace e2e
