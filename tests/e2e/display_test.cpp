@@ -15,14 +15,31 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   std::vector<uint8_t> small(20 * 10, 7);
   folder.WritePng("small.png", 20, 10, small);
   folder.Kit({"pcx", "from-png", "small.png", "SMALL.PCX"});
+  // A paint program's picture: its header holds the resolution, 300 dpi,
+  // at offsets 12 and 14, where the game's own pictures hold their size.
+  std::vector<uint8_t> paint(12 * 6);
+  for (size_t i = 0; i < paint.size(); ++i) paint[i] = static_cast<uint8_t>(20 + i);
+  folder.WritePng("paint.png", 12, 6, paint);
+  folder.Kit({"pcx", "from-png", "paint.png", "PAINT.PCX"});
+  std::vector<uint8_t> paint_pcx = folder.folder().Read("PAINT.PCX");
+  ASSERT_GE(paint_pcx.size(), 128u);
+  ASSERT_EQ(paint_pcx[8] | paint_pcx[9] << 8, 11);
+  ASSERT_EQ(paint_pcx[10] | paint_pcx[11] << 8, 5);
+  for (size_t offset : {12, 14}) {
+    paint_pcx[offset] = 300 & 0xFF;
+    paint_pcx[offset + 1] = 300 >> 8;
+  }
+  folder.folder().Write("PAINT.PCX", paint_pcx);
   folder.AddPicture("STARBASE.PCX");
   folder.AddFaces();
   folder.AddFont();
   // The narration of the opening leaves page 1 selected for writes; the
   // show-picture line selects page 0 again, so the placed pictures are seen.
-  folder.AddScript("S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nP1\n-EOT-\n");
+  folder.AddScript(
+      "S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nC 200 120 paint.pcx\nP1\n"
+      "-EOT-\n");
   folder.Kit({"bank", "pack", "intro.-0", "STARBASE.PCX", "FACES.ICO", "TOVAK1.JFT", "INTRO.DLG",
-              "SMALL.PCX"});
+              "SMALL.PCX", "PAINT.PCX"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
   const auto pause = run.capture.LineRetrace("P1");
@@ -38,6 +55,14 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   // An x field with trailing spaces converts to 0.
   EXPECT_EQ(PixelAt(shown, 0, 100), ShownPaletteEntry(7));
   EXPECT_EQ(PixelAt(shown, 20, 100), Picture(20, 100));
+  // The paint program's picture: 12 x 6 from its last column and row.
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(PixelAt(shown, 200 + x, 120 + y), ShownPaletteEntry(20 + 12 * y + x))
+          << x << "," << y;
+  }
+  EXPECT_EQ(PixelAt(shown, 212, 120), Picture(212, 120));
+  EXPECT_EQ(PixelAt(shown, 200, 126), Picture(200, 126));
 }
 
 TEST(Display, GreyModeTurnsThePicturePaletteGrey) {
