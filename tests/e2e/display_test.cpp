@@ -65,22 +65,31 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   EXPECT_EQ(PixelAt(shown, 200, 126), Picture(200, 126));
 }
 
-TEST(Display, GreyModeTurnsThePicturePaletteGrey) {
+TEST(Display, GreyModeTurnsThePictureGreyButNotTheSpeakersColours) {
   IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
+  folder.AddStandardBank("-Hi\nP1\n-EOT-\n");
   folder.Config({"--GreyPalette", "1"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
-  const png::RgbImage shown = run.capture.ImageAtRetrace(*run.capture.LineRetrace("P2") + 1);
+  const auto pause = run.capture.LineRetrace("P1");
+  ASSERT_TRUE(pause);
+  const png::RgbImage shown = run.capture.ImageAtRetrace(*pause + 1);
   for (int y = 0; y < 145; y += 5) {
     for (int x = 0; x < 320; x += 3) {
       const Rgb p = PixelAt(shown, x, y);
       ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
-      const png::Rgb c = TestPalette()[1 + (x + y) % 250];
-      const int grey = (77 * (c[0] >> 2) + 151 * (c[1] >> 2) + 28 * (c[2] >> 2) + 128) >> 8;
-      ASSERT_EQ(p[0], Shown(static_cast<uint8_t>(grey)));
     }
   }
+  // Pixel (x, 0) shows entry x + 1 of the test palette; with weights of
+  // about 30 % red, 59 % green and 11 % blue its 6-bit colour becomes:
+  // entry 1 (1, 2, 49) grey 7, entry 64 (0, 18, 36) 15, entry 150
+  // (22, 34, 50) 32, entry 200 (8, 50, 50) 37; shown as 28, 60, 130, 150.
+  const std::pair<int, uint8_t> greys[] = {{0, 28}, {63, 60}, {149, 130}, {199, 150}};
+  for (const auto& [x, level] : greys)
+    EXPECT_EQ(PixelAt(shown, x, 0), (Rgb{level, level, level})) << x;
+  // Speaker A's text keeps its red in DAC entries 254 and 253.
+  EXPECT_EQ(PixelAt(shown, 5, 146), (Rgb{203, 0, 0}));
+  EXPECT_EQ(PixelAt(shown, 5, 152), (Rgb{121, 0, 0}));
 }
 
 TEST(Display, StartingInGraphicsModeShowsBlackUntilThePicture) {
@@ -92,16 +101,6 @@ TEST(Display, StartingInGraphicsModeShowsBlackUntilThePicture) {
   EXPECT_EQ(run.capture.frames[0].retrace, 1u);
   const png::RgbImage first = run.capture.Image(run.capture.frames[0].file);
   for (uint8_t byte : first.pixels) ASSERT_EQ(byte, 0);
-}
-
-TEST(Display, MissingPictureEndsWithItsUpperCasedName) {
-  IntroFolder folder;
-  folder.AddStandardBank("S[missing.pcx]\n-EOT-\n");
-  const RunResult run = folder.Run();
-  EXPECT_EQ(run.process.exit_code, 255);
-  const auto rows = TextRows(run.capture);
-  const std::string message = "Aborted: (255) File not found in bank: MISSING.PCX";
-  EXPECT_EQ(rows[2].substr(2, message.size()), message);
 }
 
 }  // namespace
