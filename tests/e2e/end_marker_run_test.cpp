@@ -3,6 +3,7 @@
 // them. The run is made once and shared by the checks below.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -157,6 +158,26 @@ TEST_F(EndMarkerRun, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {
       capture().folder);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NEAR(std::stod(result.out) / 70, 6.62, 0.1) << "the video lasts as long as the run";
+}
+
+// Paced by the wall clock, the same run shows the same frames at the same
+// retraces and takes at least as long as its 6633 virtual milliseconds.
+TEST_F(EndMarkerRun, RealTimeRunShowsTheSameFramesAndLastsAsLongAsTheIntro) {
+  IntroFolder paced;
+  paced.AddStandardBank("-EOT-\n");
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult run = paced.Run({"-RUN"}, {{"INTRO_SPEED", "realtime"}});
+  const auto wall = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 6633);
+  EXPECT_EQ(run.capture.summary, capture().summary);
+  ASSERT_EQ(run.capture.frames.size(), capture().frames.size());
+  for (size_t i = 0; i < run.capture.frames.size(); ++i) {
+    EXPECT_EQ(run.capture.frames[i].retrace, capture().frames[i].retrace);
+    EXPECT_EQ(run.capture.frames[i].ms, capture().frames[i].ms);
+    EXPECT_EQ(run.capture.Image(run.capture.frames[i].file).pixels,
+              capture().Image(capture().frames[i].file).pixels);
+  }
 }
 
 }  // namespace
