@@ -1,7 +1,5 @@
-// Pictures, palettes, pauses and the capture of a run.
+// Placed pictures, the grey mode and a start in graphics mode, as the capture shows them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "e2e/intro_folder.h"
 

@@ -126,6 +126,9 @@ TEST(Driver, WithoutTheRunSwitchNothingIsShown) {
   EXPECT_EQ(run.code, 255);
   EXPECT_TRUE(run.lines.empty());
   EXPECT_EQ(run.f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
+  EXPECT_EQ(run.f.console, "");
+  EXPECT_EQ(test_support::TextScreen(run.f), std::string(80 * 25, ' '));
+  EXPECT_EQ(run.f.machine->vga().retrace_count(), 0u);
 }
 
 TEST(Driver, HeapTooSmallEndsWithTheLineOfWhatDidNotFit) {
