@@ -169,9 +169,11 @@ TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
   f.folder.Write("intro.-0", test_support::BuildBank(members));
   f.system->input.KeySnapshot[input::kScanSpace] = 1;
   EXPECT_EQ(f.system->Run(), 0);
-  // Only the palette loads of the picture and the fade wait for a retrace.
-  EXPECT_LT(f.machine->vga().retrace_count(), 100u);
-  EXPECT_GT(slow.f.machine->vga().retrace_count(), 400u + 500u + 60u);
+  // Only the picture's palette load (1) and the fade's 64 steps wait for a
+  // retrace; without Space the two pauses of the opening (400), ten letters
+  // of 6 retraces and the five-second pause (500) wait as well.
+  EXPECT_EQ(f.machine->vga().retrace_count(), 65u);
+  EXPECT_EQ(slow.f.machine->vga().retrace_count(), 1 + 400 + 60 + 500 + 64u);
 }
 
 }  // namespace
