@@ -103,9 +103,9 @@ TEST(Timer, TickTimesStayExactOverHoursOfVirtualTime) {
     std::function<void()> action = std::move(pending);
     action();
   }
-  const auto expected = static_cast<platform::VirtualTime>(
-      static_cast<unsigned __int128>(kTicks + 1) * 65536 * kSecond / Pit::kInputHz);
-  EXPECT_EQ(next, expected);
+  // Tick 330001 is due 330001 x 65536 / 1193182 s after the start:
+  // 18125.437306295 s, to the nanosecond.
+  EXPECT_EQ(next, 18'125'437'306'295u);
   EXPECT_EQ(pit.ticks(), kTicks);
 }
 
