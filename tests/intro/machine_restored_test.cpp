@@ -101,7 +101,7 @@ TEST(MachineRestored, AfterEveryExitPath) {
   }
 }
 
-TEST(MachineRestored, WithoutAMouseFourProceduresRunWithOneFive) {
+TEST(MachineRestored, MouseServicesAreCalledOnlyWhenADriverIsThere) {
   for (bool mouse : {false, true}) {
     SCOPED_TRACE(mouse);
     test_support::SystemFixture f;
