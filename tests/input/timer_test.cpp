@@ -44,6 +44,17 @@ TEST(Timer, EightySixOfEvery256TicksArePassedOnTheOthersEnded) {
   EXPECT_EQ(passed_at.back(), 0) << "255 and then 0 both pass the tick on";
 }
 
+TEST(Timer, BiosHandlerRuns86TimesOverAny256Ticks) {
+  InputFixture f;
+  f.input.timer.InitTimer();
+  f.machine->AdvanceTo(f.machine->now() + 777 * platform::kNanosecondsPerMillisecond);
+  const uint64_t first = f.machine->pit().ticks();
+  const uint32_t bios_before = f.machine->BiosTickCount();
+  while (f.machine->pit().ticks() < first + 256)
+    f.machine->AdvanceTo(f.machine->now() + platform::kNanosecondsPerMillisecond);
+  EXPECT_EQ(f.machine->BiosTickCount() - bios_before, 86u);
+}
+
 TEST(Timer, FirstInterruptOnlySwitchesTheSpeakerOff) {
   InputFixture f;
   auto& timer = f.input.timer;
