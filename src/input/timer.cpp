@@ -43,8 +43,9 @@ void Timer::TimerHandler() {
     speaker_off_done_ = true;
     machine.Out8(kPortB, machine.In8(kPortB) & static_cast<uint8_t>(~kSpeakerGateBits));
   }
-  if (TickCount % kPassingOnPeriod == 0) {  // 5
-    if (OldTimerVector) OldTimerVector();
+  // 5: the previous handler ends the interrupt itself.
+  if (TickCount % kPassingOnPeriod == 0 && OldTimerVector) {
+    OldTimerVector();
   } else {
     machine.Out8(kPicCommand, kEndOfInterrupt);
   }
