@@ -25,21 +25,25 @@ constexpr uint8_t kHeldModifierBits = 0x0F;
 
 void Keyboard::KeyboardHandler() {
   platform::Machine& machine = runtime_.machine;
-  const uint8_t code = machine.In8(kKeyboardData);          // 1
-  if (code != kExtendedPrefix && code != kKeyboardError) {  // 2
+  const uint8_t code = machine.In8(kKeyboardData);
+  // The E0h prefix is skipped, so an extended key counts as its base key.
+  if (code != kExtendedPrefix && code != kKeyboardError) {
     uint8_t& entry = KeyTable[code & 0x7F];
     if (code & kReleaseBit) {
-      entry = 0;  // 3
+      entry = 0;
     } else {
-      entry = entry == 255 ? 128 : static_cast<uint8_t>(entry + 1);  // 4
+      // A held key's count never returns to 0: after 255 it goes on at 128.
+      entry = entry == 255 ? 128 : static_cast<uint8_t>(entry + 1);
     }
   }
-  const uint8_t port_b = machine.In8(kPortB);  // 5
+  // The acknowledge: bit 7 of port B pulsed.
+  const uint8_t port_b = machine.In8(kPortB);
   machine.Out8(kPortB, port_b | kAcknowledge);
   machine.Out8(kPortB, port_b & static_cast<uint8_t>(~kAcknowledge));
-  machine.Cli();  // 6
+  machine.Cli();
   machine.Out8(kPicCommand, kEndOfInterrupt);
-  if (KeyTable[kScanAlt] != 0 && KeyTable[kScanQ] != 0) EmergencyExit();  // 7
+  // The emergency exit runs after the end of interrupt, with interrupts off.
+  if (KeyTable[kScanAlt] != 0 && KeyTable[kScanQ] != 0) EmergencyExit();
 }
 
 void Keyboard::EmergencyExit() {

@@ -36,14 +36,14 @@ void Timer::ResetTimerRate() {
 
 void Timer::TimerHandler() {
   platform::Machine& machine = runtime_.machine;
-  ++TickCount;                                          // 1
-  if (JoystickDetected == 1) controls_.PollJoystick();  // 2
-  controls_.UpdateControls();                           // 3
-  if (!speaker_off_done_) {                             // 4
+  ++TickCount;
+  if (JoystickDetected == 1) controls_.PollJoystick();
+  controls_.UpdateControls();
+  if (!speaker_off_done_) {  // the first interrupt switches the speaker off
     speaker_off_done_ = true;
     machine.Out8(kPortB, machine.In8(kPortB) & static_cast<uint8_t>(~kSpeakerGateBits));
   }
-  // 5: the previous handler ends the interrupt itself.
+  // The previous handler ends the interrupt itself.
   if (TickCount % kPassingOnPeriod == 0 && OldTimerVector) {
     OldTimerVector();
   } else {
@@ -53,12 +53,12 @@ void Timer::TimerHandler() {
 
 void Timer::InitTimer() {
   platform::Dos& dos = runtime_.machine.dos();
-  saved_head_ = runtime_.chain.RegisterShutdown([this] { ShutdownTimer(); });  // 1
-  OldTimerVector = dos.GetVector(kTimerVector);                                // 2
+  saved_head_ = runtime_.chain.RegisterShutdown([this] { ShutdownTimer(); });
+  OldTimerVector = dos.GetVector(kTimerVector);
   speaker_off_done_ = false;
-  dos.SetVector(kTimerVector, [this] { TimerHandler(); });  // 3
-  SetTimerRate(kTickRate);                                  // 4
-  DetectJoystick();                                         // 5
+  dos.SetVector(kTimerVector, [this] { TimerHandler(); });
+  SetTimerRate(kTickRate);
+  DetectJoystick();
 }
 
 void Timer::DetectJoystick() {
@@ -78,9 +78,9 @@ void Timer::DetectJoystick() {
 }
 
 void Timer::ShutdownTimer() {
-  runtime_.machine.dos().SetVector(kTimerVector, OldTimerVector);  // 1
-  ResetTimerRate();                                                // 2
-  runtime_.chain.SetHead(saved_head_);                             // 3
+  runtime_.machine.dos().SetVector(kTimerVector, OldTimerVector);
+  ResetTimerRate();
+  runtime_.chain.SetHead(saved_head_);
 }
 
 }  // namespace input
