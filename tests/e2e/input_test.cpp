@@ -114,6 +114,28 @@ TEST(Input, AltQEndsInTextModeWithTheEmergencyLine) {
   }
 }
 
+TEST(Input, AMouseIsSetUpButChangesNothingOnTheScreen) {
+  IntroFolder folder;
+  folder.AddStandardBank("-Hi\n-EOT-\n");
+  // Each run replaces the capture folder: the first run's frames are read first.
+  auto frames_of = [](const RunResult& run) {
+    std::vector<std::vector<uint8_t>> images;
+    for (const Frame& frame : run.capture.frames)
+      images.push_back(run.capture.Image(frame.file).pixels);
+    return images;
+  };
+  const RunResult without = folder.Run();
+  ASSERT_EQ(without.process.exit_code, 0);
+  const auto frames_without = frames_of(without);
+  const RunResult with = folder.Run(
+      {"-RUN"}, {{"INTRO_MOUSE", "present"},
+                 {"INTRO_INPUT", "1000:mouse:x=639,y=150,buttons=10;1200:mouse:buttons=00"}});
+  EXPECT_EQ(with.process.exit_code, 0) << with.process.err;
+  EXPECT_EQ(with.capture.SummaryNumber("retraces"), without.capture.SummaryNumber("retraces"));
+  EXPECT_GT(frames_without.size(), 2u);
+  EXPECT_TRUE(frames_of(with) == frames_without);
+}
+
 TEST(Input, InputFromAFileWithComments) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
