@@ -82,8 +82,7 @@ class CountingGamePort : public platform::PortDevice {
 struct InputFixture : test_support::SystemFixture {
   InputFixture() : input(system->input) {}
   void SetConfig(size_t offset, uint8_t value) { system->runtime.config.record[offset] = value; }
-  // Runs `body`; the exit code when it ends the program, -1 when it returns.
-  input::Input& input;
+  input::Input& input;  // the modules under test
 };
 
 }  // namespace input_test
