@@ -52,8 +52,10 @@ TEST_F(EndMarkerRun, ShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
   const auto first_pause = capture().LineRetrace("P2");
   const auto second_line = capture().LineRetrace("=High above Earth (2030 AD).");
   ASSERT_TRUE(first_pause && second_line);
-  EXPECT_EQ(*first_pause, 1u);
-  EXPECT_EQ(*second_line, 201u);
+  // The start-up's joystick detection (15536 reads of a game port without a
+  // stick) runs across the first retrace.
+  EXPECT_EQ(*first_pause, 2u);
+  EXPECT_EQ(*second_line, 202u);
 
   const png::RgbImage shown = capture().ImageAtRetrace(*first_pause + 1);
   for (int y = 0; y < 145; y += 7) {
@@ -65,9 +67,9 @@ TEST_F(EndMarkerRun, ShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
 }
 
 TEST_F(EndMarkerRun, EndsWithAFadeOfTheBrightestComponentPlusOneRetraces) {
-  // The last pause begins at retrace 201 and lasts 200; the brightest
+  // The last pause begins at retrace 202 and lasts 200; the brightest
   // component of the test palette is 63: 64 fade steps, one retrace each.
-  EXPECT_EQ(capture().SummaryNumber("retraces"), 465);
+  EXPECT_EQ(capture().SummaryNumber("retraces"), 466);
   const png::RgbImage final_image = capture().Image("final.png");
   for (size_t i = 0; i < final_image.pixels.size(); ++i) ASSERT_EQ(final_image.pixels[i], 0) << i;
 }
@@ -80,7 +82,7 @@ TEST_F(EndMarkerRun, CaptureTimesAreTheVirtualMillisecondsOfTheRetraces) {
     uint64_t retrace, ms;
   };
   const std::vector<Row> frames = {
-      {1, 1, 13}, {2, 2, 27}, {3, 202, 2880}, {4, 403, 5748}, {66, 465, 6633}};
+      {1, 2, 27}, {2, 3, 41}, {3, 203, 2895}, {4, 404, 5763}, {66, 466, 6647}};
   ASSERT_EQ(capture().frames.size(), 66u);
   for (const Row& row : frames) {
     const Frame& f = capture().frames[row.index - 1];
@@ -88,13 +90,13 @@ TEST_F(EndMarkerRun, CaptureTimesAreTheVirtualMillisecondsOfTheRetraces) {
     EXPECT_EQ(f.ms, row.ms) << "frame " << row.index;
   }
   const std::vector<std::vector<std::string>> script = {
-      {"0", "0", "S[starbase.pcx]"},
-      {"1", "13", "=Space Station Liberty"},
-      {"1", "13", "P2"},
-      {"201", "2867", "=High above Earth (2030 AD)."},
-      {"201", "2867", "P2"}};
+      {"1", "15", "S[starbase.pcx]"},
+      {"2", "27", "=Space Station Liberty"},
+      {"2", "27", "P2"},
+      {"202", "2882", "=High above Earth (2030 AD)."},
+      {"202", "2882", "P2"}};
   EXPECT_EQ(capture().script, script);
-  EXPECT_EQ(capture().SummaryNumber("virtual_ms"), 6633);
+  EXPECT_EQ(capture().SummaryNumber("virtual_ms"), 6647);
   EXPECT_EQ(capture().SummaryNumber("frames"), 66);
 }
 
@@ -122,7 +124,7 @@ TEST_F(EndMarkerRun, ConcatDurationsLastUntilTheNextFrameAndAddUpToTheRun) {
   EXPECT_EQ(durations[1], 2853624);
   EXPECT_EQ(durations[2], 2867892);
   EXPECT_EQ(durations[3], 14268);
-  // From the first frame (13 ms) to the run's end (6633 ms).
+  // From the first frame (27 ms) to the run's end (6647 ms).
   int64_t total = 0;
   for (int64_t d : durations) total += d;
   EXPECT_NEAR(total, 6620000, 1000);

@@ -28,7 +28,8 @@ TEST(Startup, WithoutTheSwitchEndsWith255BeforeAnythingIsShown) {
     EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 255);
     EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
     EXPECT_EQ(run.capture.SummaryNumber("frames"), 0);
-    EXPECT_EQ(run.capture.SummaryNumber("retraces"), 0);
+    // Only the start-up's joystick detection has passed, across one retrace.
+    EXPECT_EQ(run.capture.SummaryNumber("retraces"), 1);
     EXPECT_EQ(run.capture.script.size(), 0u);
     EXPECT_EQ(TextRows(run.capture), std::vector<std::string>(25, kBlankRow));
     EXPECT_EQ(run.process.out, "");

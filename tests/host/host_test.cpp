@@ -58,6 +58,22 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
 }
 
+TEST_F(Settings, InputAndItsDevices) {
+  std::string error;
+  host::HostSettings s = host::SettingsFromEnvironment(&error);
+  EXPECT_FALSE(s.devices.joystick) << "no joystick by default";
+  EXPECT_FALSE(s.devices.mouse) << "no mouse by default";
+  EXPECT_TRUE(s.input.empty());
+  ::setenv("INTRO_JOYSTICK", "present", 1);
+  ::setenv("INTRO_MOUSE", "present", 1);
+  ::setenv("INTRO_INPUT", "10:tap:A;20:joy:x=0", 1);
+  s = host::SettingsFromEnvironment(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(s.devices.joystick);
+  EXPECT_TRUE(s.devices.mouse);
+  EXPECT_EQ(s.input.size(), 3u);
+}
+
 TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
   struct Case {
     const char *name, *value, *error;
@@ -72,6 +88,10 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
       {"INTRO_HEAP_KB", "-1", kHeap},
       {"INTRO_START_MODE", "4", kMode},
       {"INTRO_START_MODE", "13h", kMode},
+      {"INTRO_JOYSTICK", "yes", "INTRO_JOYSTICK must be none or present"},
+      {"INTRO_MOUSE", "Present", "INTRO_MOUSE must be none or present"},
+      {"INTRO_INPUT", "10:push:A",
+       "INTRO_INPUT: event 1 \"10:push:A\": unknown action \"push\" (down, up, tap, joy or mouse)"},
   };
   for (const Case& c : cases) {
     ::setenv(c.name, c.value, 1);

@@ -128,7 +128,9 @@ TEST(Driver, WithoutTheRunSwitchNothingIsShown) {
   EXPECT_EQ(run.f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
   EXPECT_EQ(run.f.console, "");
   EXPECT_EQ(test_support::TextScreen(run.f), std::string(80 * 25, ' '));
-  EXPECT_EQ(run.f.machine->vga().retrace_count(), 0u);
+  // Only the start-up's joystick detection has passed: 15536 reads of a
+  // game port without a stick, across the first retrace.
+  EXPECT_EQ(run.f.machine->vga().retrace_count(), 1u);
 }
 
 TEST(Driver, HeapTooSmallEndsWithTheLineOfWhatDidNotFit) {
@@ -167,13 +169,18 @@ TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
   std::vector<TestMember> members = IntroMembers("=a\n-Hello there\nP5\n-EOT-\n");
   SystemFixture f;
   f.folder.Write("intro.-0", test_support::BuildBank(members));
-  f.system->input.KeySnapshot[input::kScanSpace] = 1;
+  // Space goes down as the run starts and stays down.
+  f.machine->Schedule(1, [&f] {
+    const uint8_t make = input::kScanSpace;
+    f.machine->keyboard().KeyEvent({&make, 1});
+  });
   EXPECT_EQ(f.system->Run(), 0);
-  // Only the picture's palette load (1) and the fade's 64 steps wait for a
+  // The start-up's joystick detection runs across the first retrace; then
+  // only the picture's palette load (1) and the fade's 64 steps wait for a
   // retrace; without Space the two pauses of the opening (400), ten letters
   // of 6 retraces and the five-second pause (500) wait as well.
-  EXPECT_EQ(f.machine->vga().retrace_count(), 65u);
-  EXPECT_EQ(slow.f.machine->vga().retrace_count(), 1 + 400 + 60 + 500 + 64u);
+  EXPECT_EQ(f.machine->vga().retrace_count(), 1 + 65u);
+  EXPECT_EQ(slow.f.machine->vga().retrace_count(), 1 + 1 + 400 + 60 + 500 + 64u);
 }
 
 }  // namespace
