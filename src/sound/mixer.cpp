@@ -33,39 +33,56 @@ inline int8_t Scaled(int8_t sample, int8_t factor) {
   return static_cast<int8_t>(static_cast<int16_t>(sample * factor) >> 8);
 }
 
-inline void Advance(MixVoice& v) {
-  const uint16_t fraction = static_cast<uint16_t>(v.Fraction + (v.Step & 0xFF));
-  v.Fraction = static_cast<uint8_t>(fraction);
-  v.Position = static_cast<uint16_t>(v.Position + (v.Step >> 8) + (fraction >> 8));
-}
-
 inline void ClipEnd(MixVoice& v) {
   if (v.End > v.Sample.size()) v.End = static_cast<uint16_t>(v.Sample.size());
+}
+
+// The loop of both mixers. Between two end tests it runs the stretch of
+// output bytes whose positions all lie before End, so the inner loop does
+// one read, one multiplication, one store or add and one 16.8 advance per
+// byte; the length of a stretch is worked out once, not tested per byte.
+template <bool kFirstChannel>
+void MixLoop(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
+  ClipEnd(v);
+  const int8_t* sample = v.Sample.data();
+  uint8_t* o = out.data();
+  const size_t count = out.size();
+  size_t i = 0;
+  while (i < count) {
+    if (v.Position >= v.End && !WrapAtEnd(v)) {
+      if (kFirstChannel) std::fill(o + i, o + count, kSilence);
+      return;
+    }
+    // Position and fraction as one 16.8 number; End is at most FFFFh, so
+    // the sum never leaves 32 bits.
+    const uint32_t step = v.Step;
+    uint32_t at = (uint32_t{v.Position} << 8) | v.Fraction;
+    size_t n = count - i;
+    if (step != 0) {
+      const uint32_t reach = ((uint32_t{v.End} << 8) - at + step - 1) / step;
+      n = std::min<size_t>(n, reach);
+    }
+    for (size_t k = 0; k < n; ++k, at += step) {
+      const int8_t d = Scaled(sample[at >> 8], factor);
+      if (kFirstChannel)
+        o[i + k] = static_cast<uint8_t>(d + 128);
+      else
+        o[i + k] = static_cast<uint8_t>(o[i + k] + d);
+    }
+    i += n;
+    v.Position = static_cast<uint16_t>(at >> 8);  // 16-bit, as the position wraps
+    v.Fraction = static_cast<uint8_t>(at);
+  }
 }
 
 }  // namespace
 
 void MixFirstChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
-  ClipEnd(v);
-  const int8_t* sample = v.Sample.data();
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (v.Position >= v.End && !WrapAtEnd(v)) {
-      std::fill(out.begin() + static_cast<ptrdiff_t>(i), out.end(), kSilence);
-      return;
-    }
-    out[i] = static_cast<uint8_t>(Scaled(sample[v.Position], factor) + 128);
-    Advance(v);
-  }
+  MixLoop<true>(out, v, factor);
 }
 
 void MixAddChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
-  ClipEnd(v);
-  const int8_t* sample = v.Sample.data();
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (v.Position >= v.End && !WrapAtEnd(v)) return;
-    out[i] = static_cast<uint8_t>(out[i] + Scaled(sample[v.Position], factor));
-    Advance(v);
-  }
+  MixLoop<false>(out, v, factor);
 }
 
 namespace {
