@@ -42,8 +42,10 @@ class SoundBlaster : public PortDevice {
   static constexpr uint8_t kStatusBit = 0x80;
   // The time from the end of the reset pulse to the answer.
   static constexpr VirtualTime kResetDelay = 20'000;  // ns
-  // After each byte written the DSP is busy this long (base+0Ch bit 7 set).
-  static constexpr VirtualTime kWriteBusy = 1'000;  // ns
+  // After each byte written the DSP is busy this long (base+0Ch bit 7 set):
+  // short, so that the gaps between blocks leave the sound in step with the
+  // clock.
+  static constexpr VirtualTime kWriteBusy = 100;  // ns
 
   struct Hooks {
     std::function<VirtualTime()> now;
