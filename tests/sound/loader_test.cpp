@@ -160,6 +160,7 @@ TEST(Loader, MembersBeyondThePlayersLimitsEndWithALineNamingTheMember) {
     EXPECT_EQ(f.ExitCodeOf([&] { f.sound().loader.LoadMusic("vel3.mod", f.module, true); }), 255);
     EXPECT_EQ(test_support::TextScreen(f).substr(2 * 80 + 2, c.line.size()), c.line);
     EXPECT_FALSE(f.sound().loader.ModuleLoaded);
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "INTRO.$$$"));
   }
 }
 
