@@ -128,7 +128,7 @@ void NoteEffects(const ClassicModule& module, PackReport& report) {
 }
 
 SampleQuantisation Quantise(const ModSample& sample, size_t number, std::vector<uint8_t>& out) {
-  SampleQuantisation result{number, FieldText(sample.name), sample.data.size(), std::nullopt};
+  SampleQuantisation result{number, FieldText(sample.name), sample.data.size()};
   double signal = 0, noise = 0;
   for (size_t k = 0; k + 1 < sample.data.size(); k += 2) {
     const uint8_t high = QuantiseToNibble(sample.data[k]);
@@ -140,7 +140,9 @@ SampleQuantisation Quantise(const ModSample& sample, size_t number, std::vector<
       noise += double(original - value) * (original - value);
     }
   }
-  if (signal > 0) result.noise_db = noise > 0 ? 10.0 * std::log10(signal / noise) : 99.0;
+  result.silent = signal == 0;
+  result.lossless = !result.silent && noise == 0;
+  if (!result.silent && !result.lossless) result.noise_db = 10.0 * std::log10(signal / noise);
   return result;
 }
 
