@@ -86,6 +86,18 @@ std::string EffectsLine(const ClassicModule& module) {
   return any ? line : line + " none";
 }
 
+// The paragraphs the loader asks for: the 26 of the record, 64 per pattern,
+// L div 16 + 1 per sample of L bytes.
+size_t HeapBytes(const ClassicModule& module) {
+  constexpr size_t kParagraph = 16;
+  constexpr size_t kRecordParagraphs = 26;
+  size_t paragraphs = kRecordParagraphs + module.patterns.size() * (kModPatternBytes / kParagraph);
+  for (const ModSample& sample : module.samples) {
+    if (!sample.data.empty()) paragraphs += sample.data.size() / kParagraph + 1;
+  }
+  return paragraphs * kParagraph;
+}
+
 }  // namespace
 
 SongWalk WalkSong(const ClassicModule& module) {
@@ -150,6 +162,8 @@ std::vector<std::string> DescribeModule(const ClassicModule& module) {
   }
   if (samples == 0) lines.push_back("samples: none");
   lines.push_back(EffectsLine(module));
+  lines.push_back("memory: " + std::to_string(HeapBytes(module)) +
+                  " bytes of the player's heap (record, patterns, samples)");
   const SongWalk walk = WalkSong(module);
   lines.push_back(
       "playing time: " + std::to_string(walk.ticks) + " ticks in " + std::to_string(walk.rows) +
