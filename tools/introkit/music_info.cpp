@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <set>
-#include <tuple>
 
 #include "music_pack.h"
 
@@ -105,8 +103,9 @@ SongWalk WalkSong(const ClassicModule& module) {
   uint8_t order = 0, row = 0, speed = kStartSpeed;
   // A row entered again with the same speed plays on as before; a row that
   // sets the speed itself does so whatever the speed it is entered with.
-  constexpr int kRowSetsSpeed = 256;
-  std::set<std::tuple<uint8_t, uint8_t, int>> seen;
+  constexpr size_t kRowSetsSpeed = 256;
+  constexpr size_t kSpeedKeys = 257;
+  std::vector<bool> seen(256 * kModRows * kSpeedKeys);  // by order, row, speed key
   while (true) {
     const size_t pattern = module.orders[order];
     std::array<ModCell, kModChannels> cells{};
@@ -116,7 +115,10 @@ SongWalk WalkSong(const ClassicModule& module) {
     }
     bool sets_speed = false;
     for (const ModCell& cell : cells) sets_speed |= cell.effect == kSetSpeed;
-    if (!seen.insert({order, row, sets_speed ? kRowSetsSpeed : speed}).second) break;
+    const size_t state = (size_t{order} * kModRows + row) * kSpeedKeys +
+                         (sets_speed ? kRowSetsSpeed : size_t{speed});
+    if (seen[state]) break;
+    seen[state] = true;
     bool break_pending = false;
     uint8_t next_order = order;
     for (const ModCell& cell : cells) {
