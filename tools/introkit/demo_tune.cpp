@@ -44,10 +44,10 @@ struct SampleSpec {
 
 constexpr SampleSpec kSamples[] = {
     {kKick, "kick", 64, demo::Kick},
-    {kSnare, "snare", 54, demo::Snare},
-    {kHat, "hi-hat", 28, demo::HiHat},
-    {kBass, "bass", 56, demo::Bass},
-    {kLead, "lead", 46, demo::Lead},
+    {kSnare, "snare", 60, demo::Snare},
+    {kHat, "hi-hat", 32, demo::HiHat},
+    {kBass, "bass", 62, demo::Bass},
+    {kLead, "lead", 52, demo::Lead},
     {kMinor, "minor chord", 34, demo::MinorChord},
     {kMajor, "major chord", 34, demo::MajorChord},
 };
@@ -223,7 +223,7 @@ void WriteBass(ModPattern& pattern, size_t bar, const Chord& chord, const BassLi
 void WritePad(ModPattern& pattern, size_t bar, const Chord& chord, bool fade_in) {
   const size_t row = bar * kBarRows;
   PutNote(CellAt(pattern, row, kPadChannel), chord.pad_note, chord.pad_sample);
-  PutEffect(CellAt(pattern, row, kPadChannel), kSetVolume, fade_in ? 0 : 20);
+  PutEffect(CellAt(pattern, row, kPadChannel), kSetVolume, fade_in ? 0 : 24);
   const size_t rising = fade_in ? 7 : 3;
   for (size_t r = 1; r <= rising; ++r) {
     PutEffect(CellAt(pattern, row + r, kPadChannel), kVolumeSlide, fade_in ? 0x10 : 0x20);
