@@ -17,6 +17,11 @@ class Display;
 class Palettes;
 
 inline constexpr uint32_t kPcxReadBufferSize = 2048;
+// Past the member's end the read buffer replays its old contents. A picture
+// of the frame's size takes at most two data bytes per pixel, so this much
+// replay is all that a real picture can reach; the decoders stop after the
+// member's data and this many bytes more, whatever the header claims.
+inline constexpr uint32_t kPcxReplayBytes = 2 * 64000;
 
 class PcxPictures {
  public:
@@ -33,8 +38,17 @@ class PcxPictures {
   void ReadPcxBytes(std::span<uint8_t> destination);
 
  private:
-  uint8_t NextByte();
+  // The decoders' path, one byte at a time: from the buffer while it lasts.
+  uint8_t NextByte() {
+    if (fill_position_ != 0 && fill_position_ < kPcxReadBufferSize) [[likely]]
+      return read_buffer_[fill_position_++];
+    uint8_t byte = 0;
+    ReadPcxBytes(std::span<uint8_t>(&byte, 1));
+    return byte;
+  }
   uint16_t ReadWordAt(int32_t offset);
+  // The data bytes the decoders may take from the open member.
+  uint64_t DataBudget() const;
 
   bank::Bank& bank_;
   Display& display_;

@@ -9,12 +9,12 @@ System::System(platform::Machine& machine)
       runtime(machine),
       bank(runtime),
       graphics(runtime, bank, MasterVolume),
+      driver(runtime, bank, graphics, dialogue, interpreter, random),
       dialogue(runtime, graphics, driver.CurrentLine, input, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
-                  }),
-      driver(runtime, bank, graphics, dialogue, interpreter, random) {}
+                  }) {}
 
 uint8_t System::Run() {
   try {
