@@ -17,11 +17,13 @@ class Display;
 class Palettes;
 
 inline constexpr uint32_t kPcxReadBufferSize = 2048;
-// Past the member's end the read buffer replays its old contents. A picture
-// of the frame's size takes at most two data bytes per pixel, so this much
-// replay is all that a real picture can reach; the decoders stop after the
-// member's data and this many bytes more, whatever the header claims.
-inline constexpr uint32_t kPcxReplayBytes = 2 * 64000;
+// Past the member's end the read buffer keeps its old contents, which are
+// decoded as pixels: a picture a little short of data reaches into the rest
+// of its last buffer. Beyond one buffer more the decoder would only go round
+// the same stale bytes, for as long as the header's sizes say (minutes for a
+// width of 65535): it stops there, after the member's data and this many
+// bytes more.
+inline constexpr uint32_t kPcxReplayBytes = kPcxReadBufferSize;
 
 class PcxPictures {
  public:
@@ -40,7 +42,8 @@ class PcxPictures {
  private:
   // The decoders' path, one byte at a time: from the buffer while it lasts.
   uint8_t NextByte() {
-    if (fill_position_ != 0 && fill_position_ < kPcxReadBufferSize) [[likely]]
+    // One comparison for 0 < position < 2048: 0 wraps round to the largest value.
+    if (fill_position_ - 1u < kPcxReadBufferSize - 1u) [[likely]]
       return read_buffer_[fill_position_++];
     uint8_t byte = 0;
     ReadPcxBytes(std::span<uint8_t>(&byte, 1));

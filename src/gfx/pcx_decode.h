@@ -51,34 +51,36 @@ template <typename NextByte, typename Fill = PcxFillBytes>
 void DecodePcxRows(NextByte&& next_byte, const PcxRows& geometry, std::span<uint8_t> target,
                    Fill&& fill = {}) {
   const uint64_t size = target.size();
-  uint64_t stalled = 0;  // data bytes since a column last moved
-  uint64_t taken = 0;    // data bytes so far
+  uint64_t stalled = 0;                // data bytes since a column last moved
+  uint64_t left = geometry.max_bytes;  // data bytes the decoding may still take
   for (uint64_t row = 0; row < geometry.rows; ++row) {
     const uint64_t row_start = geometry.origin + row * geometry.stride;
     if (row_start >= size) return;  // every later row starts further out
     uint64_t column = 0;
     while (column < geometry.columns) {
-      if (taken >= geometry.max_bytes) return;
+      if (left == 0) return;
+      --left;
       const uint8_t b = next_byte();
-      ++taken;
-      uint64_t count = 1;
-      uint8_t value = b;
-      if ((b & 0xC0) == 0xC0) {
-        count = b & 0x3F;
-        value = next_byte();
-        ++taken;
-        if (count == 0) {
-          stalled += 2;
-          if (stalled > kPcxStallLimit) return;
-          continue;
-        }
+      if ((b & 0xC0) != 0xC0) {
+        // One pixel: the common case, kept to the fewest steps.
+        const uint64_t at = row_start + column;
+        if (at < size) target[at] = b;
+        ++column;
+        stalled = 0;
+        continue;
+      }
+      if (left == 0) return;
+      --left;
+      const uint64_t count = b & 0x3F;
+      const uint8_t value = next_byte();
+      if (count == 0) {
+        stalled += 2;
+        if (stalled > kPcxStallLimit) return;
+        continue;
       }
       stalled = 0;
       const uint64_t start = row_start + column;
-      if (start < size) {
-        const uint64_t n = std::min<uint64_t>(count, size - start);
-        fill(target.subspan(start, n), value);
-      }
+      if (start < size) fill(target.subspan(start, std::min<uint64_t>(count, size - start)), value);
       column += count;
     }
   }
