@@ -28,7 +28,8 @@ std::string EscapeField(std::string_view text);
 
 class Capture {
  public:
-  // Creates the folder and its frames/ subfolder.
+  // Creates the folder and its frames/ subfolder; when that fails, failure()
+  // says why and nothing more is written.
   Capture(std::filesystem::path folder, platform::Machine& machine);
 
   // At every retrace start: samples the visible image in graphics mode.
@@ -39,6 +40,8 @@ class Capture {
   void Finish(uint8_t exit_code);
 
   size_t frame_count() const { return frames_.size(); }
+  // Empty while everything was written; else what was not, the first time.
+  const std::string& failure() const { return failure_; }
 
  private:
   struct Frame {
@@ -48,6 +51,10 @@ class Capture {
   };
   void WriteFinalScreen();
   void WriteConcatList();
+  void WriteSummary(uint8_t exit_code);
+  void Fail(const std::string& what);
+  // Records a failure of a file once it has been written and closed.
+  void Check(std::ofstream& file, const char* name);
 
   std::filesystem::path folder_;
   platform::Machine& machine_;
@@ -58,6 +65,7 @@ class Capture {
   std::array<uint8_t, platform::Vga::kFrameBytes> indices_{};
   std::array<uint8_t, platform::Vga::kFrameBytes> last_indices_{};
   std::array<platform::DacColour, 256> last_dac_{};
+  std::string failure_;
 };
 
 }  // namespace host
