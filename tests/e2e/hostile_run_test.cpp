@@ -125,7 +125,7 @@ TEST(HostileRun, TemporaryFileThatCannotBeCreatedEndsWithAFatalLine) {
   std::filesystem::create_directory(folder.path() / "intro.$$$");
   const RunResult run = folder.Run();
   EXPECT_EQ(run.process.exit_code, 255);
-  EXPECT_EQ(TextRows(run.capture)[2].substr(2, 46),
+  EXPECT_EQ(TextRows(run.capture)[2].substr(2, 47),
             "Aborted: (255) intro.$$$ cannot be created. (5)");
 }
 
