@@ -82,7 +82,7 @@ void Bank::TempWriteCallback(const uint8_t* buffer, unsigned count) {
   const uint32_t room = output_limit_ - bytes_written_;
   if (count > room) {
     if (!output_cut_ && output_limit_ == kMaxExpandedBytes) {
-      runtime_.machine.dos().ReportToHost("a member expands beyond " +
+      runtime_.machine.dos().ReportToHost("member " + expanding_name_ + " expands beyond " +
                                           std::to_string(kMaxExpandedBytes >> 20) +
                                           " MiB; the rest is dropped");
     }
@@ -117,6 +117,7 @@ void Bank::ExpandToTemp(const BankEntryHeader& header) {
       std::clamp<int64_t>(header.ExpandedSize(), 0, int64_t{kMaxExpandedBytes}));
   bytes_written_ = 0;
   output_cut_ = false;
+  expanding_name_ = header.Name();
   implode::Explode(
       [this](uint8_t* buffer, unsigned count) { return BankReadCallback(buffer, count); },
       [this](const uint8_t* buffer, unsigned count) { TempWriteCallback(buffer, count); },

@@ -107,6 +107,7 @@ class Bank {
   uint32_t output_limit_ = 0;
   uint32_t bytes_written_ = 0;
   bool output_cut_ = false;
+  std::string expanding_name_;  // for the line that says so
 };
 
 }  // namespace bank

@@ -136,7 +136,7 @@ TEST(HostileBank, MemberExpandingBeyondSixteenMebibytesIsCutThereWithOneLine) {
   EXPECT_EQ(b.system->bank.MemberLength(), 16u << 20);
   EXPECT_EQ(b.files->Get("INTRO.$$$")->size(), 16u << 20);
   ASSERT_EQ(b.reports.size(), 1u);
-  EXPECT_EQ(b.reports[0], "a member expands beyond 16 MiB; the rest is dropped");
+  EXPECT_EQ(b.reports[0], "member INTRO.DLG expands beyond 16 MiB; the rest is dropped");
 }
 
 TEST(HostileBank, FullDiskWhileExpandingIsFatalAndLeavesNoTemporaryFile) {

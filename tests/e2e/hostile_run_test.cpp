@@ -141,7 +141,8 @@ TEST(HostileRun, MemberExpandingWithoutEndIsCutAtSixteenMebibytes) {
   folder.folder().Write("intro.-0", bank);
   const RunResult run = folder.Run();
   EXPECT_EQ(run.process.exit_code, 0);
-  EXPECT_EQ(run.process.err, "intro: a member expands beyond 16 MiB; the rest is dropped\n");
+  EXPECT_EQ(run.process.err,
+            "intro: member INTRO.DLG expands beyond 16 MiB; the rest is dropped\n");
   EXPECT_TRUE(NoTempFileLeft(folder.path()));
 }
 
