@@ -60,7 +60,8 @@ const std::vector<uint8_t>& Bank() {
     std::vector<uint8_t> faces, font;
     for (int k = 0; k < 18; ++k)
       AppendImage(faces, static_cast<uint16_t>(k % 5 + 2), 3, static_cast<uint8_t>(k + 1));
-    for (int c = 0; c < 256; ++c)
+    // The 128 ASCII glyphs: bytes above them in a line have no glyph.
+    for (int c = 0; c < 128; ++c)
       AppendImage(font, static_cast<uint16_t>(c % 6 + 1), static_cast<uint16_t>(c % 9 + 4), 254);
     return test_support::BuildBank({{"FACES.ICO", faces},
                                     {"TOVAK1.JFT", font},
