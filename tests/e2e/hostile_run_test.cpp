@@ -146,6 +146,26 @@ TEST(HostileRun, MemberExpandingWithoutEndIsCutAtSixteenMebibytes) {
   EXPECT_TRUE(NoTempFileLeft(folder.path()));
 }
 
+TEST(HostileRun, PicturesClaimingTheLargestSizesPlayAtOnce) {
+  IntroFolder folder;
+  folder.AddPicture("STARBASE.PCX");
+  folder.AddPicture("WIDEWIDE.PCX", 16, 16);
+  // Width, height, last column and last row at their largest: the pictures'
+  // data is decoded, and one read buffer more, then the decoders stop.
+  for (const char* name : {"STARBASE.PCX", "WIDEWIDE.PCX"}) {
+    std::vector<uint8_t> pcx = folder.folder().Read(name);
+    std::fill(pcx.begin() + 8, pcx.begin() + 16, 0xFF);
+    folder.folder().Write(name, pcx);
+  }
+  folder.AddFaces();
+  folder.AddFont();
+  folder.AddScript("S[widewide.pcx]\nC[010,010,widewide.pcx]\nS[starbase.pcx]\n-EOT-\n");
+  folder.Pack();
+  const RunResult run = folder.Run();
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(NoTempFileLeft(folder.path()));
+}
+
 TEST(HostileRun, WindowThatCannotOpenFallsBackUnlessItWasAskedFor) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
