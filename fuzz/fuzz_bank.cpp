@@ -1,10 +1,9 @@
-// Fuzzes the resource bank: the input is the bank file "intro.-0" in a
-// temporary folder; one member is looked up, expanded and read back through
+// Fuzzes the resource bank: the input is the bank file "intro.-0" held in
+// memory; one member is looked up, expanded and read back through
 // every operation of the member reader. Simple models of the lookup walk,
 // of the pieces handed to the decompressor and of the reader's position and
 // end flag give the answers to expect. Nothing may crash or hang, and no
 // temporary file may be left behind.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -12,17 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "../tests/support/temp_folder.h"
 #include "bank/bank.h"
 #include "bank/implode/implode.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -36,17 +33,6 @@ namespace {
   } while (0)
 
 constexpr char kTempName[] = "INTRO.$$$";
-
-// One folder per process, emptied before every input, removed at the end.
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
-}
-
-bool TempExists(const std::filesystem::path& folder) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::symlink_status(folder / kTempName, ec));
-}
 
 // The bytes that drive the reads, taken from the input's end backwards so
 // that they differ from the bank's first bytes, which pick the name.
@@ -237,19 +223,19 @@ void ReadOut(bank::Bank& bank, const std::vector<uint8_t>& expanded, Script& scr
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test_support::TempFolder& temp = Folder();
-  temp.Clear();
-  temp.Write("intro.-0", std::vector<uint8_t>(data, data + size));
-  const std::filesystem::path& folder = temp.path();
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0", std::vector<uint8_t>(data, data + size));
+  auto temp_exists = [&files] { return files->Exists(kTempName); };
   const uint8_t first = size > 0 ? data[0] : 0;
   Script script(data, size);
 
   platform::MachineSettings settings;
-  settings.folder = folder;
+  settings.files = files;
   settings.program_path = "C:\\GAME\\INTRO.EXE";
   settings.parameters = {"-RUN"};
   platform::Machine machine(settings);
   machine.dos().SetConsoleSink([](std::string_view) {});
+  machine.dos().SetHostReportSink([](std::string_view) {});
   intro::System system(machine);
   bank::Bank& bank = system.bank;
   bank.InitBank();
@@ -267,17 +253,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Not found: the fatal line, and no temporary file.
     CHECK(!lookup.found);
     CHECK(exit.code == 255);
-    CHECK(!TempExists(folder));
+    CHECK(!temp_exists());
     CHECK(machine.dos().OpenFileCount() == 0);
     return 0;
   }
   CHECK(system.runtime.heap.MemAvail() == free_before);  // the work area was given back
   CHECK(!bank.MemberEof());
-  CHECK(TempExists(folder));
-  const std::vector<uint8_t> expanded = temp.Read(kTempName);
+  CHECK(temp_exists());
+  const std::vector<uint8_t> expanded = files->Get(kTempName).value();
   CHECK(lookup.found);
   CHECK(bank.MemberSize() == lookup.expanded_size);
-  CHECK(expanded == implode::ExplodeBuffer(lookup.input));
+  // The expansion keeps at most the header's expanded size.
+  std::vector<uint8_t> whole = implode::ExplodeBuffer(lookup.input);
+  whole.resize(std::min<size_t>(
+      whole.size(),
+      static_cast<size_t>(std::clamp<int64_t>(lookup.expanded_size, 0, bank::kMaxExpandedBytes))));
+  CHECK(expanded == whole);
 
   if (first & 0x40) {
     // The program ends while the member is open.
@@ -288,11 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CHECK(exit.code == 10);
     }
     machine.dos().CloseAll();
-    CHECK(!TempExists(folder));
+    CHECK(!temp_exists());
     return 0;
   }
   ReadOut(bank, expanded, script);
   bank.CloseMember();
-  CHECK(!TempExists(folder));
+  CHECK(!temp_exists());
   return 0;
 }

@@ -1,22 +1,19 @@
 // Fuzzes the configuration loader: the input becomes "TOVAK.CFG" and
-// "TOVAK.TOP" in a temporary folder (its first byte says which files exist
+// "TOVAK.TOP" in memory (its first byte says which files exist
 // and how long the first one is), and the loaded record and score table
 // must hold exactly the files' first bytes, zero after them.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "../tests/support/temp_folder.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 #include "runtime/config.h"
 
 namespace {
@@ -29,12 +26,6 @@ namespace {
     }                                                                                          \
   } while (0)
 
-// One folder per process, emptied before every input, removed at the end.
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
-}
-
 // The first `size` bytes of `file`, zero where the file is shorter.
 std::vector<uint8_t> Expected(const std::vector<uint8_t>& file, size_t size) {
   std::vector<uint8_t> out(size, 0);
@@ -45,8 +36,7 @@ std::vector<uint8_t> Expected(const std::vector<uint8_t>& file, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  test_support::TempFolder& folder = Folder();
-  folder.Clear();
+  auto files = std::make_shared<platform::MemoryFileSystem>();
 
   // Byte 0: bit 7 no configuration file, bit 6 no score file, bit 5 the
   // names in lower case, bits 0-4 twice the configuration file's length
@@ -61,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> top(data + (size > 0 ? 1 : 0) + cfg_length, data + size);
   const std::string cfg_name = lower_case ? "tovak.cfg" : runtime::kConfigFileName;
   const std::string top_name = lower_case ? "tovak.top" : runtime::kScoreFileName;
-  if (has_cfg) folder.Write(cfg_name, cfg);
-  if (has_top) folder.Write(top_name, top);
+  if (has_cfg) files->Put(cfg_name, cfg);
+  if (has_top) files->Put(top_name, top);
 
   platform::MachineSettings settings;
-  settings.folder = folder.path();
+  settings.files = files;
   platform::Machine machine(settings);
   runtime::Config config;
   runtime::ScoreTable scores;
@@ -85,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(config.SlowDacWrites() == record[49]);
   CHECK(machine.dos().OpenFileCount() == 0);
   // The files are only read.
-  if (has_cfg) CHECK(folder.Read(cfg_name) == cfg);
-  if (has_top) CHECK(folder.Read(top_name) == top);
+  if (has_cfg) CHECK(files->Get(cfg_name) == cfg);
+  if (has_top) CHECK(files->Get(top_name) == top);
+  CHECK(files->FileCount() == size_t{has_cfg} + size_t{has_top});
   return 0;
 }

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "../tests/support/temp_folder.h"
 #include "input/controls.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -54,22 +54,21 @@ std::vector<uint8_t> Picture(uint16_t w, uint16_t h) {
   return out;
 }
 
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  static const bool written = [] {
+// The bank, built once; every input gets a file system of its own holding it.
+const std::vector<uint8_t>& Bank() {
+  static const std::vector<uint8_t> bank = [] {
     std::vector<uint8_t> faces, font;
     for (int k = 0; k < 18; ++k)
       AppendImage(faces, static_cast<uint16_t>(k % 5 + 2), 3, static_cast<uint8_t>(k + 1));
-    for (int c = 0; c < 256; ++c)
+    // The 128 ASCII glyphs: bytes above them in a line have no glyph.
+    for (int c = 0; c < 128; ++c)
       AppendImage(font, static_cast<uint16_t>(c % 6 + 1), static_cast<uint16_t>(c % 9 + 4), 254);
-    folder.Write("intro.-0", test_support::BuildBank({{"FACES.ICO", faces},
-                                                      {"TOVAK1.JFT", font},
-                                                      {"STARBASE.PCX", Picture(320, 200)},
-                                                      {"SMALL.PCX", Picture(40, 30)}}));
-    return true;
+    return test_support::BuildBank({{"FACES.ICO", faces},
+                                    {"TOVAK1.JFT", font},
+                                    {"STARBASE.PCX", Picture(320, 200)},
+                                    {"SMALL.PCX", Picture(40, 30)}});
   }();
-  (void)written;
-  return folder;
+  return bank;
 }
 
 }  // namespace
@@ -79,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t options = data[0];
 
   platform::MachineSettings settings;
-  settings.folder = Folder().path();
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0", Bank());
+  settings.files = files;
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;
   platform::Machine machine(settings);

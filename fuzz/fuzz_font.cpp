@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "../tests/support/temp_folder.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -22,11 +22,6 @@ constexpr uint8_t kSentinel = 0xA5;
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
 }
 
 }  // namespace
@@ -40,10 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const size_t text_length = std::min<size_t>(data[5], size - 6);
   const std::string text(reinterpret_cast<const char*>(data + 6), text_length);
   const std::vector<uint8_t> member(data + 6 + text_length, data + size);
-  Folder().Write("intro.-0", test_support::BuildBank({{"TOVAK1.JFT", member}}));
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0", test_support::BuildBank({{"TOVAK1.JFT", member}}));
 
   platform::MachineSettings settings;
-  settings.folder = Folder().path();
+  settings.files = files;
   settings.parameters = {"-RUN"};
   settings.heap_kb = heap_kb;
   settings.start_mode = platform::VideoBios::kGraphicsMode;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "../tests/support/temp_folder.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -20,11 +20,6 @@ constexpr uint8_t kSentinel = 0xA5;
 
 void Check(bool condition) {
   if (!condition) std::abort();
-}
-
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
 }
 
 }  // namespace
@@ -36,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto y0 = static_cast<int16_t>(data[3] | (data[4] << 8));
   const uint8_t step = data[5];
   const std::vector<uint8_t> member(data + 6, data + size);
-  Folder().Write("intro.-0", test_support::BuildBank({{"FACES.ICO", member}}));
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0", test_support::BuildBank({{"FACES.ICO", member}}));
 
   platform::MachineSettings settings;
-  settings.folder = Folder().path();
+  settings.files = files;
   settings.parameters = {"-RUN"};
   settings.heap_kb = heap_kb;
   settings.start_mode = platform::VideoBios::kGraphicsMode;

@@ -7,14 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "../tests/support/temp_folder.h"
 #include "gfx/pcx_decode.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -30,24 +32,15 @@ uint16_t Word(const uint8_t* data, size_t size, size_t offset) {
   return static_cast<uint16_t>(low | (high << 8));
 }
 
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
-}
-
 void DecodeMember(const uint8_t* data, size_t size) {
   const uint16_t x = Word(data, size, 0);
   const uint16_t y = Word(data, size, 2);
-  std::vector<uint8_t> member(data + std::min<size_t>(size, 4), data + size);
-  // The header's sizes are kept below 2048 so that a run stays quick: sizes
-  // up to 65535 decode the same way, only over more bytes (the unit tests
-  // have them).
-  for (size_t offset = 8; offset + 1 < std::min<size_t>(member.size(), 16); offset += 2)
-    member[offset + 1] &= 0x07;
-  Folder().Write("intro.-0", test_support::BuildBank({{"FUZZ.PCX", member}}));
+  const std::vector<uint8_t> member(data + std::min<size_t>(size, 4), data + size);
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0", test_support::BuildBank({{"FUZZ.PCX", member}}));
 
   platform::MachineSettings settings;
-  settings.folder = Folder().path();
+  settings.files = files;
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;
   platform::Machine machine(settings);
@@ -56,24 +49,26 @@ void DecodeMember(const uint8_t* data, size_t size) {
   system->bank.BankName = "intro.-0";
   system->graphics.InitGraphics();
 
-  // Exactly 64000 bytes on the heap, so that the sanitizer sees any write past them.
-  std::vector<uint8_t> target(64000, kSentinel);
-  try {
+  // One decoder per input, chosen by bit 1 of x: both share the row decoder,
+  // and each of them alone may take up to a frame's worth of replay.
+  if ((x & 2) == 0) {
+    // Exactly 64000 bytes on the heap, so that the sanitizer sees any write past them.
+    std::vector<uint8_t> target(64000, kSentinel);
     system->graphics.pictures.LoadPcxPicture("fuzz.pcx", target);
-    for (uint32_t page = 0; page < 2; ++page) {
-      auto bytes = machine.vga().Page(page);
-      std::fill(bytes.begin(), bytes.end(), kSentinel);
-    }
-    system->graphics.display.SetWritePage(static_cast<uint8_t>(x & 1));
-    system->graphics.pictures.DrawPcxAt(x, y, "fuzz.pcx");
-  } catch (const platform::ProcessExit&) {
     return;
   }
   for (uint32_t page = 0; page < 2; ++page) {
-    const auto bytes = machine.vga().Page(page);
+    auto bytes = machine.vga().Page(page);
+    std::memset(bytes.data(), kSentinel, bytes.size());
+  }
+  system->graphics.display.SetWritePage(static_cast<uint8_t>(x & 1));
+  system->graphics.pictures.DrawPcxAt(x, y, "fuzz.pcx");
+  static const std::vector<uint8_t> untouched(65536, kSentinel);
+  for (uint32_t page = 0; page < 2; ++page) {
+    const auto bytes = std::as_const(machine.vga()).Page(page);
     // Only the frame of the page selected for writes may change.
     const size_t from = page == (x & 1u) ? 64000 : 0;
-    Check(std::all_of(bytes.begin() + from, bytes.end(), [](uint8_t b) { return b == kSentinel; }));
+    Check(std::memcmp(bytes.data() + from, untouched.data(), bytes.size() - from) == 0);
   }
 }
 
@@ -84,6 +79,7 @@ void DecodeRows(const uint8_t* data, size_t size) {
   rows.columns = uint32_t{Word(data, size, 2)} % 1024 + 1;
   rows.rows = Word(data, size, 4) % 1024;
   rows.stride = data[6] % 64 + 1;
+  rows.max_bytes = size - 8 + 2048;  // the data and one buffer of replay, as the player allows
   std::vector<uint8_t> target(data[7] % 200 + 1, kSentinel);
   size_t position = 8;
   // Past its end the data repeats, as a read buffer replays old contents.

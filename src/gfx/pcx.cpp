@@ -19,10 +19,9 @@ void PcxPictures::ReadPcxBytes(std::span<uint8_t> destination) {
   fill_position_ += static_cast<uint32_t>(count);
 }
 
-uint8_t PcxPictures::NextByte() {
-  uint8_t byte = 0;
-  ReadPcxBytes(std::span<uint8_t>(&byte, 1));
-  return byte;
+uint64_t PcxPictures::DataBudget() const {
+  const uint32_t length = bank_.MemberLength();
+  return uint64_t{length > kPcxDataOffset ? length - kPcxDataOffset : 0} + kPcxReplayBytes;
 }
 
 uint16_t PcxPictures::ReadWordAt(int32_t offset) {
@@ -34,7 +33,9 @@ uint16_t PcxPictures::ReadWordAt(int32_t offset) {
 
 void PcxPictures::LoadPcxPicture(std::string_view name, std::span<uint8_t> target) {
   bank_.OpenMember(name);
-  bank_.SeekMember(bank_.MemberSize() - static_cast<int32_t>(kPcxPaletteBytes));
+  // In 32 bits, wrapping as the 32-bit position does for a size near its least value.
+  bank_.SeekMember(
+      static_cast<int32_t>(static_cast<uint32_t>(bank_.MemberSize()) - kPcxPaletteBytes));
   bank_.ReadMember(palettes_.LoadedPalette);
   for (uint8_t& component : palettes_.LoadedPalette) component >>= 2;
   palettes_.WorkPalette = palettes_.LoadedPalette;
@@ -46,7 +47,7 @@ void PcxPictures::LoadPcxPicture(std::string_view name, std::span<uint8_t> targe
   fill_position_ = 0;
 
   // A height word of 0 draws nothing (it would otherwise count 65536 rows).
-  const PcxRows rows{0, width, height, ScreenWidth};
+  const PcxRows rows{0, width, height, ScreenWidth, DataBudget()};
   DecodePcxRows([this] { return NextByte(); }, rows,
                 target.first(std::min<size_t>(target.size(), kScreenBytes)),
                 [](std::span<uint8_t> run, uint8_t value) {
@@ -63,7 +64,7 @@ void PcxPictures::DrawPcxAt(uint16_t x, uint16_t y, std::string_view name) {
   fill_position_ = 0;
 
   const PcxRows rows{uint32_t{y} * ScreenWidth + x, uint32_t{last_column} + 1,
-                     uint32_t{last_row} + 1, ScreenWidth};
+                     uint32_t{last_row} + 1, ScreenWidth, DataBudget()};
   DecodePcxRows([this] { return NextByte(); }, rows, display_.Screen().first(kScreenBytes));
   bank_.CloseMember();
 }

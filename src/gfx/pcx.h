@@ -17,6 +17,13 @@ class Display;
 class Palettes;
 
 inline constexpr uint32_t kPcxReadBufferSize = 2048;
+// Past the member's end the read buffer keeps its old contents, which are
+// decoded as pixels: a picture a little short of data reaches into the rest
+// of its last buffer. Beyond one buffer more the decoder would only go round
+// the same stale bytes, for as long as the header's sizes say (minutes for a
+// width of 65535): it stops there, after the member's data and this many
+// bytes more.
+inline constexpr uint32_t kPcxReplayBytes = kPcxReadBufferSize;
 
 class PcxPictures {
  public:
@@ -33,8 +40,18 @@ class PcxPictures {
   void ReadPcxBytes(std::span<uint8_t> destination);
 
  private:
-  uint8_t NextByte();
+  // The decoders' path, one byte at a time: from the buffer while it lasts.
+  uint8_t NextByte() {
+    // One comparison for 0 < position < 2048: 0 wraps round to the largest value.
+    if (fill_position_ - 1u < kPcxReadBufferSize - 1u) [[likely]]
+      return read_buffer_[fill_position_++];
+    uint8_t byte = 0;
+    ReadPcxBytes(std::span<uint8_t>(&byte, 1));
+    return byte;
+  }
   uint16_t ReadWordAt(int32_t offset);
+  // The data bytes the decoders may take from the open member.
+  uint64_t DataBudget() const;
 
   bank::Bank& bank_;
   Display& display_;

@@ -62,14 +62,30 @@ std::string EscapeField(std::string_view text) {
 
 Capture::Capture(std::filesystem::path folder, platform::Machine& machine)
     : folder_(std::move(folder)), machine_(machine) {
-  std::filesystem::create_directories(folder_ / "frames");
+  std::error_code ec;
+  std::filesystem::create_directories(folder_ / "frames", ec);
+  if (ec) {
+    Fail("cannot create the folder " + (folder_ / "frames").string() + ": " + ec.message());
+    return;
+  }
   frames_tsv_.open(folder_ / "frames.tsv", std::ios::binary);
   frames_tsv_ << "index\tretrace\tms\tfile\n";
   script_tsv_.open(folder_ / "script.tsv", std::ios::binary);
   script_tsv_ << "retrace\tms\tline\n";
+  if (!frames_tsv_ || !script_tsv_) Fail("cannot write in " + folder_.string());
+}
+
+void Capture::Fail(const std::string& what) {
+  if (failure_.empty()) failure_ = what;
+}
+
+void Capture::Check(std::ofstream& file, const char* name) {
+  file.close();
+  if (file.fail()) Fail("cannot write " + (folder_ / name).string());
 }
 
 void Capture::OnRetrace(uint64_t count, platform::VirtualTime when) {
+  if (!failure_.empty()) return;  // a capture with a hole would mislead
   if (machine_.video_bios().GetMode() != platform::VideoBios::kGraphicsMode) return;
   // Most retraces show what the last one showed: compare the shown bytes and
   // the DAC before forming the RGB image.
@@ -82,13 +98,18 @@ void Capture::OnRetrace(uint64_t count, platform::VirtualTime when) {
   if (sample == last_sample_) return;
   const size_t index = frames_.size() + 1;
   const std::string file = FrameName(index);
-  png::WriteRgb(folder_ / file, png::RgbImage{kWidth, kHeight, sample}, nullptr, 1);
+  std::string error;
+  if (!png::WriteRgb(folder_ / file, png::RgbImage{kWidth, kHeight, sample}, &error, 1)) {
+    Fail("cannot write " + (folder_ / file).string() + ": " + error);
+    return;
+  }
   frames_.push_back(Frame{count, when, file});
   frames_tsv_ << index << '\t' << count << '\t' << Milliseconds(when) << '\t' << file << '\n';
   last_sample_ = std::move(sample);
 }
 
 void Capture::OnScriptLine(std::string_view line) {
+  if (!failure_.empty()) return;
   script_tsv_ << machine_.vga().retrace_count() << '\t' << Milliseconds(machine_.now()) << '\t'
               << EscapeField(line) << '\n';
 }
@@ -96,8 +117,11 @@ void Capture::OnScriptLine(std::string_view line) {
 void Capture::WriteFinalScreen() {
   const auto& bios = machine_.video_bios();
   if (bios.GetMode() == platform::VideoBios::kGraphicsMode) {
-    png::WriteRgb(folder_ / "final.png",
-                  png::RgbImage{kWidth, kHeight, VisibleRgb(machine_.vga())});
+    std::string error;
+    if (!png::WriteRgb(folder_ / "final.png",
+                       png::RgbImage{kWidth, kHeight, VisibleRgb(machine_.vga())}, &error)) {
+      Fail("cannot write " + (folder_ / "final.png").string() + ": " + error);
+    }
     return;
   }
   if (!bios.InTextMode()) return;
@@ -114,6 +138,8 @@ void Capture::WriteFinalScreen() {
     text << '\n';
     attributes << '\n';
   }
+  Check(text, "text.txt");
+  Check(attributes, "text-attr.txt");
 }
 
 void Capture::WriteConcatList() {
@@ -133,6 +159,7 @@ void Capture::WriteConcatList() {
   }
   // The concat reader takes the last duration only when a file follows it.
   if (!frames_.empty()) list << "file '" << frames_.back().file << "'\n";
+  Check(list, "frames.ffconcat");
 }
 
 void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
@@ -149,15 +176,11 @@ void Capture::WriteAudio() {
   // What has played of a block still running at the end belongs to the run.
   machine_.sound_blaster().FlushPlayed();
   if (audio_.empty()) return;
-  wav::WriteMono8(folder_ / "audio.wav", audio_rate_, audio_);
+  if (!wav::WriteMono8(folder_ / "audio.wav", audio_rate_, audio_))
+    Fail("cannot write " + (folder_ / "audio.wav").string());
 }
 
-void Capture::Finish(uint8_t exit_code) {
-  frames_tsv_.flush();
-  script_tsv_.flush();
-  WriteFinalScreen();
-  WriteConcatList();
-  WriteAudio();
+void Capture::WriteSummary(uint8_t exit_code) {
   std::ofstream summary(folder_ / "summary.json", std::ios::binary);
   summary << "{\n  \"exit_code\": " << int{exit_code}
           << ",\n  \"virtual_ms\": " << Milliseconds(machine_.now())
@@ -166,6 +189,18 @@ void Capture::Finish(uint8_t exit_code) {
           << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()}
           << ",\n  \"output_rate\": " << audio_rate_ << ",\n  \"audio_bytes\": " << audio_.size()
           << ",\n  \"audio_start_ms\": " << Milliseconds(audio_start_) << "\n}\n";
+  Check(summary, "summary.json");
+}
+
+void Capture::Finish(uint8_t exit_code) {
+  // A folder that could not be made is not written into at all.
+  if (!frames_tsv_.is_open()) return;
+  Check(frames_tsv_, "frames.tsv");
+  Check(script_tsv_, "script.tsv");
+  WriteFinalScreen();
+  WriteConcatList();
+  WriteAudio();
+  WriteSummary(exit_code);
 }
 
 }  // namespace host

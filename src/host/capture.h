@@ -30,7 +30,8 @@ std::string EscapeField(std::string_view text);
 
 class Capture {
  public:
-  // Creates the folder and its frames/ subfolder.
+  // Creates the folder and its frames/ subfolder; when that fails, failure()
+  // says why and nothing more is written.
   Capture(std::filesystem::path folder, platform::Machine& machine);
 
   // At every retrace start: samples the visible image in graphics mode.
@@ -44,6 +45,8 @@ class Capture {
   void Finish(uint8_t exit_code);
 
   size_t frame_count() const { return frames_.size(); }
+  // Empty while everything was written; else what was not, the first time.
+  const std::string& failure() const { return failure_; }
 
  private:
   struct Frame {
@@ -54,6 +57,10 @@ class Capture {
   void WriteFinalScreen();
   void WriteConcatList();
   void WriteAudio();
+  void WriteSummary(uint8_t exit_code);
+  void Fail(const std::string& what);
+  // Records a failure of a file once it has been written and closed.
+  void Check(std::ofstream& file, const char* name);
 
   std::filesystem::path folder_;
   platform::Machine& machine_;
@@ -67,6 +74,7 @@ class Capture {
   std::vector<uint8_t> audio_;
   uint32_t audio_rate_ = 0;
   platform::VirtualTime audio_start_ = 0;
+  std::string failure_;
 };
 
 }  // namespace host

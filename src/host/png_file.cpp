@@ -1,6 +1,9 @@
 #include "host/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -98,13 +101,33 @@ struct Decoded {
   std::vector<Rgb> palette;
 };
 
+// A regular file for reading, opened without waiting: a FIFO or a device
+// under the name is refused instead of blocking the open or reading for ever.
+File OpenRegular(const std::filesystem::path& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot open " + path.string());
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    SetError(error, path.string() + " is not a regular file");
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  File file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    SetError(error, "cannot open " + path.string());
+  }
+  return file;
+}
+
 std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rgb,
                             std::string* error) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    SetError(error, "cannot open " + path.string());
-    return std::nullopt;
-  }
+  File file = OpenRegular(path, error);
+  if (!file) return std::nullopt;
   png_byte signature[8] = {};
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
     SetError(error, path.string() + " is not a PNG file");

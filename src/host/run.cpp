@@ -8,6 +8,7 @@
 #include "host/input_script.h"
 #include "host/pacer.h"
 #include "host/sound_card.h"
+#include "host/signals.h"
 #include "host/window.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -17,6 +18,10 @@ namespace host {
 namespace {
 // Not one of the program's own codes: the host stopped the run.
 constexpr int kWindowClosedExit = 130;
+// The host could not do what its settings asked (as for a setting it refuses).
+constexpr int kHostFailedExit = 2;
+// The run ended, but its capture could not be written completely.
+constexpr int kCaptureFailedExit = 3;
 }  // namespace
 
 std::string NonBlankTextRows(const platform::Machine& machine) {
@@ -47,10 +52,19 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   PlaceSoundBlaster(machine, settings.sound_blaster);
   intro::System system(machine);
   ScheduleInput(machine, settings.devices, settings.input);
+  // Before any window opens: SDL keeps signal handlers that are already there.
+  SignalWatch signals;
+  machine.WatchHostStop(signals.flag(), [&system](int signal) {
+    system.runtime.ExitProgram(static_cast<uint8_t>(SignalWatch::ExitStatus(signal)));
+  });
 
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {
     capture = std::make_unique<Capture>(*settings.capture_folder, machine);
+    if (!capture->failure().empty()) {
+      std::fprintf(stderr, "intro: INTRO_CAPTURE: %s\n", capture->failure().c_str());
+      return kHostFailedExit;
+    }
     system.interpreter.SetLineObserver(
         [&capture](std::string_view line) { capture->OnScriptLine(line); });
   }
@@ -62,6 +76,10 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   if (settings.kind == HostSettings::Kind::kSdl) {
     std::string error;
     window = Window::Open(&error);
+    if (!window && settings.kind_asked) {
+      std::fprintf(stderr, "intro: no window (%s)\n", error.c_str());
+      return kHostFailedExit;
+    }
     if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
   }
   std::unique_ptr<Pacer> pacer;
@@ -92,7 +110,13 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
     code = kWindowClosedExit;
   }
   machine.dos().CloseAll();
-  if (capture) capture->Finish(static_cast<uint8_t>(code));
+  if (capture) {
+    capture->Finish(static_cast<uint8_t>(code));
+    if (!capture->failure().empty()) {
+      std::fprintf(stderr, "intro: the capture is incomplete: %s\n", capture->failure().c_str());
+      code = kCaptureFailedExit;
+    }
+  }
   if (machine.video_bios().InTextMode()) {
     const std::string rows = NonBlankTextRows(machine);
     std::fwrite(rows.data(), 1, rows.size(), stderr);

@@ -81,6 +81,7 @@ HostSettings SettingsFromEnvironment(std::string* error) {
   (void)display;
 #endif
   if (auto kind = Variable("INTRO_HOST")) {
+    settings.kind_asked = true;
     if (*kind == "headless")
       settings.kind = HostSettings::Kind::kHeadless;
     else if (*kind == "sdl")

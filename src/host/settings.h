@@ -28,6 +28,7 @@ bool ParseSoundBlasterSetting(std::string_view text, SoundBlasterSetting& settin
 
 struct HostSettings {
   enum class Kind { kSdl, kHeadless } kind = Kind::kHeadless;
+  bool kind_asked = false;  // INTRO_HOST chose the kind: a window that cannot open is an error
   enum class Speed { kRealtime, kFast } speed = Speed::kFast;
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB

@@ -11,12 +11,12 @@ System::System(platform::Machine& machine)
       bank(runtime),
       sound(runtime, bank),
       graphics(runtime, bank, sound.output.MasterVolume),
+      driver(runtime, bank, sound, graphics, input, dialogue, interpreter, random),
       dialogue(runtime, graphics, sound.output, driver.CurrentLine, input.controls, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
-                  }),
-      driver(runtime, bank, sound, graphics, input, dialogue, interpreter, random) {}
+                  }) {}
 
 uint8_t System::Run() {
   try {

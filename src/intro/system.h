@@ -35,9 +35,12 @@ class System {
   bank::Bank bank;
   sound::Sound sound;
   gfx::Graphics graphics;
+  // Before the dialogue and the interpreter, which keep references to its
+  // current line and off-screen frame: those must exist when they are bound.
+  // The driver itself only keeps references to the two.
+  Driver driver;
   Dialogue dialogue;
   Interpreter interpreter;
-  Driver driver;
 };
 
 }  // namespace intro

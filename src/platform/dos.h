@@ -5,37 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/vectors.h"
 
 namespace platform {
 
 class VideoBios;
-
-// DOS error numbers.
-enum DosError : uint16_t {
-  kDosOk = 0,
-  kDosFileNotFound = 2,
-  kDosPathNotFound = 3,
-  kDosTooManyOpenFiles = 4,
-  kDosAccessDenied = 5,
-  kDosInvalidHandle = 6,
-};
-
-template <typename T>
-struct DosResult {
-  T value{};
-  uint16_t error = kDosOk;  // the carry flag and AX of a failed call
-  bool ok() const { return error == kDosOk; }
-};
 
 // Thrown by function 4Ch; caught once, at the program's entry point.
 struct ProcessExit {
@@ -44,10 +27,10 @@ struct ProcessExit {
 
 class Dos {
  public:
-  enum class Origin : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
+  using Origin = SeekOrigin;
 
-  Dos(std::filesystem::path folder, std::string program_path, std::vector<std::string> parameters,
-      VideoBios& video, InterruptVectors& vectors);
+  Dos(std::shared_ptr<FileSystem> files, std::string program_path,
+      std::vector<std::string> parameters, VideoBios& video, InterruptVectors& vectors);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -60,8 +43,9 @@ class Dos {
   DosResult<uint16_t> Create(std::string_view name, bool temporary = false);
   DosResult<uint16_t> Read(uint16_t handle, std::span<uint8_t> buffer);
   DosResult<uint16_t> Write(uint16_t handle, std::span<const uint8_t> buffer);
-  // Function 42h: the new position from the file's start.
-  DosResult<uint32_t> Seek(uint16_t handle, int32_t offset, Origin origin);
+  // Function 42h: the new position from the file's start. Positions are
+  // 64-bit, so that a file beyond 4 GiB is seen as large as it is.
+  DosResult<uint64_t> Seek(uint16_t handle, int64_t offset, Origin origin);
   DosResult<bool> Close(uint16_t handle);
   // Function 41h.
   DosResult<bool> Delete(std::string_view name);
@@ -80,12 +64,12 @@ class Dos {
   // through the BIOS teletype and to the host's standard output.
   void WriteConsole(std::string_view text);
   void SetConsoleSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
-  // Function 40h on handle 2, the standard error: to the host's standard
-  // error, not to the screen.
-  void WriteError(std::string_view text) {
-    if (error_sink_) error_sink_(text);
+  // A line for the person who runs the program, outside the model PC's
+  // screen: the host's standard error unless a sink is set.
+  void ReportToHost(std::string_view line);
+  void SetHostReportSink(std::function<void(std::string_view)> sink) {
+    report_sink_ = std::move(sink);
   }
-  void SetErrorSink(std::function<void(std::string_view)> sink) { error_sink_ = std::move(sink); }
 
   // Function 4Ch: ends the process with the code. Files still open are
   // closed and temporary files are removed first.
@@ -94,24 +78,20 @@ class Dos {
   // also calls it when the program leaves in another way).
   void CloseAll();
 
-  size_t OpenFileCount() const { return files_.size(); }
-  const std::filesystem::path& folder() const { return folder_; }
+  size_t OpenFileCount() const { return handles_.size(); }
+  FileSystem& files() { return *files_; }
 
  private:
-  // The host path for a DOS name: an entry of the folder that matches
-  // exactly, else one that matches ignoring letter case.
-  std::filesystem::path Resolve(std::string_view name, bool* found) const;
-  DosResult<uint16_t> AddHandle(int fd);
+  DosResult<uint16_t> AddHandle(FileSystem::FileId file);
 
-  std::filesystem::path folder_;
+  std::shared_ptr<FileSystem> files_;
   std::string program_path_;
   std::vector<std::string> parameters_;
   VideoBios& video_;
   InterruptVectors& vectors_;
   std::function<void(std::string_view)> sink_;
-  std::function<void(std::string_view)> error_sink_;
-  std::map<uint16_t, int> files_;  // DOS handle -> host descriptor
-  std::set<std::filesystem::path> temporaries_;
+  std::function<void(std::string_view)> report_sink_;
+  std::map<uint16_t, FileSystem::FileId> handles_;
 };
 
 }  // namespace platform

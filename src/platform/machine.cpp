@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include "platform/host_file_system.h"
+
 namespace platform {
 
 Machine::Machine(const MachineSettings& settings)
@@ -9,7 +11,8 @@ Machine::Machine(const MachineSettings& settings)
            [this](VirtualTime t, std::function<void()> a) { Schedule(t, std::move(a)); },
            [this] { RaiseIrq(0); }),
       video_bios_(vga_, memory_),
-      dos_(settings.folder, settings.program_path, settings.parameters, video_bios_, vectors_),
+      dos_(settings.files ? settings.files : std::make_shared<HostFileSystem>(settings.folder),
+           settings.program_path, settings.parameters, video_bios_, vectors_),
       dma_(memory_),
       sound_blaster_(
           {[this] { return now_; },
@@ -74,7 +77,16 @@ void Machine::Sti() {
   DeliverInterrupts();
 }
 
+void Machine::TakeHostStop() {
+  const int value = *host_stop_flag_;
+  host_stop_flag_ = nullptr;
+  const std::function<void(int)> stop = std::move(host_stop_);
+  if (stop) stop(value);
+}
+
 void Machine::DeliverInterrupts() {
+  if (host_stop_flag_ && *host_stop_flag_ != 0) [[unlikely]]
+    TakeHostStop();
   // As the CPU does: take the line, clear the interrupt flag for the
   // handler, restore it on return. A handler that sets the flag again lets
   // higher lines in while it runs.

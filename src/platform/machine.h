@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,8 @@ namespace platform {
 
 struct MachineSettings {
   std::filesystem::path folder = ".";  // the current folder of the program
+  // The files DOS works on; none: the real files of `folder`.
+  std::shared_ptr<FileSystem> files;
   std::string program_path = "INTRO.EXE";
   std::vector<std::string> parameters;
   uint32_t heap_kb = 512;
@@ -71,6 +74,14 @@ class Machine {
   // A device raises an interrupt line.
   void RaiseIrq(uint8_t irq);
 
+  // The host's request to end the run (a signal it received): `flag` is
+  // looked at wherever interrupts are taken, whether or not they are
+  // enabled; once it is non-zero, `stop` runs there, once, with its value.
+  void WatchHostStop(const volatile std::sig_atomic_t* flag, std::function<void(int)> stop) {
+    host_stop_flag_ = flag;
+    host_stop_ = std::move(stop);
+  }
+
   // The BIOS data area's timer tick count at 0040:006C.
   uint32_t BiosTickCount() const { return memory_.Read16(0x46C) | (memory_.Read16(0x46E) << 16); }
 
@@ -97,6 +108,7 @@ class Machine {
   void InstallDefaultHandlers();
   void ScheduleRetrace(VirtualTime after);
   void DeliverInterrupts();
+  void TakeHostStop();
 
   VirtualTime now_ = 0;
   EventQueue events_;
@@ -116,6 +128,8 @@ class Machine {
   Dma dma_;
   SoundBlaster sound_blaster_;
   bool interrupts_enabled_ = true;
+  const volatile std::sig_atomic_t* host_stop_flag_ = nullptr;
+  std::function<void(int)> host_stop_;
 };
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "platform/zeroed_block.h"
 
 namespace platform {
 
@@ -24,7 +25,7 @@ class ConventionalMemory {
   static constexpr uint32_t kTextSegment = 0xB800;
   static constexpr uint32_t kBiosDataLinear = 0x400;
 
-  ConventionalMemory() : bytes_(kSize, 0) {}
+  ConventionalMemory() : bytes_(kSize) {}
 
   // The bytes from `linear` on, at most `length` of them, cut at the end of
   // the megabyte: an access never leaves memory.
@@ -51,7 +52,7 @@ class ConventionalMemory {
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  ZeroedBlock bytes_;
 };
 
 }  // namespace platform

@@ -11,7 +11,7 @@ constexpr uint8_t kCrtcStartLow = 0x0D;
 }  // namespace
 
 Vga::Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance)
-    : now_(std::move(now)), advance_(std::move(advance)), memory_(kPageSize * kPageCount, 0) {}
+    : now_(std::move(now)), advance_(std::move(advance)), memory_(kPageSize * kPageCount) {}
 
 void Vga::Attach(PortBus& bus) {
   for (uint16_t port : {kDacReadIndex, kDacWriteIndex, kDacData, kSequencerIndex, kSequencerData,

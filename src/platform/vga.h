@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/port_bus.h"
+#include "platform/zeroed_block.h"
 
 namespace platform {
 
@@ -59,6 +61,10 @@ class Vga : public PortDevice {
   // The 64 KiB that the frame window at A000h writes into.
   std::span<uint8_t> FrameWindow() { return Page(write_page_); }
   std::span<uint8_t> Page(uint32_t page) {
+    maybe_written_ = true;
+    return {memory_.data() + (page % kPageCount) * kPageSize, kPageSize};
+  }
+  std::span<const uint8_t> Page(uint32_t page) const {
     return {memory_.data() + (page % kPageCount) * kPageSize, kPageSize};
   }
   uint32_t write_page() const { return write_page_; }
@@ -74,7 +80,11 @@ class Vga : public PortDevice {
   const std::array<DacColour, 256>& dac() const { return dac_; }
   std::array<DacColour, 256>& dac() { return dac_; }
 
-  void ClearDisplayMemory() { std::fill(memory_.begin(), memory_.end(), 0); }
+  // A card whose memory nobody has had since the last clear is left as it is.
+  void ClearDisplayMemory() {
+    if (maybe_written_) std::memset(memory_.data(), 0, memory_.size());
+    maybe_written_ = false;
+  }
 
   // Number of retrace starts since power-on (the first one is 1).
   uint64_t retrace_count() const { return retrace_count_; }
@@ -96,7 +106,8 @@ class Vga : public PortDevice {
 
   std::function<VirtualTime()> now_;
   std::function<void(VirtualTime)> advance_;
-  std::vector<uint8_t> memory_;
+  ZeroedBlock memory_;
+  bool maybe_written_ = false;  // a page has been handed out for writing since the last clear
   uint32_t write_page_ = 0;
 
   uint8_t sequencer_index_ = 0;

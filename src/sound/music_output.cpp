@@ -43,9 +43,9 @@ void MusicOutput::MusicShutdown() {
 }
 
 void MusicOutput::Report(const char* why) {
-  runtime_.machine.dos().WriteError("intro: the Sound Blaster at " + Hex(runtime_.config.SbPort()) +
-                                    ", line " + std::to_string(runtime_.config.SbIrq()) + " " +
-                                    why + "; the music stays off\n");
+  runtime_.machine.dos().ReportToHost("the Sound Blaster at " + Hex(runtime_.config.SbPort()) +
+                                      ", line " + std::to_string(runtime_.config.SbIrq()) + " " +
+                                      why + "; the music stays off");
 }
 
 bool MusicOutput::SbIrqServed() {

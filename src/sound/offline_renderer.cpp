@@ -51,7 +51,7 @@ struct OfflineRenderer::Parts {
         sequencer(machine.memory(), runtime.config) {
     runtime.config.record[0] = device;
     machine.dos().SetConsoleSink({});
-    machine.dos().SetErrorSink({});
+    machine.dos().SetHostReportSink([](std::string_view) {});
     const uint16_t rate_code = device == 3 ? 8 : 16;
     rate = OutputRateOf(rate_code);
     block_length = BlockLengthOf(rate);

@@ -103,6 +103,8 @@ TEST(BankCheck, ReportsEachProblemOnceWithItsMember) {
   const Bytes good = Entry("GOOD.TXT", kText);
   Bytes wrong_size = Entry("SIZE.TXT", kText);
   wrong_size[22] ^= 1;
+  Bytes larger_size = Entry("MORE.TXT", kText);
+  larger_size[23] ^= 1;
   Bytes bad_header = Entry("HEAD.TXT", kText);
   bad_header[27] = 9;  // dictionary code
   Bytes short_stream = Entry("CUT.TXT", test::SampleText(2000));
@@ -123,7 +125,10 @@ TEST(BankCheck, ReportsEachProblemOnceWithItsMember) {
        "", ""},
       {"lower-case name", Concat({good, Entry("Mixed.Txt", kText)}), "Mixed.Txt", "lower-case"},
       {"duplicate name", Concat({good, good}), "GOOD.TXT", "same name as the entry at offset 0"},
-      {"expanded size differs", Concat({wrong_size, good}), "SIZE.TXT", "its header says"},
+      {"expands beyond its header", Concat({wrong_size, good}), "SIZE.TXT",
+       "expands beyond its header's"},
+      {"expands to less than its header", Concat({larger_size, good}), "MORE.TXT",
+       "its header says"},
       {"stream header", Concat({bad_header, good}), "HEAD.TXT", "stream header"},
       {"stream cut short", Concat({good, short_stream}), "CUT.TXT", "ends before its end item"},
       {"size past the end", Concat({good, RawEntry("PAST", 50, Bytes(10, 0))}), "PAST",

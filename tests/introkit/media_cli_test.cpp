@@ -73,11 +73,25 @@ TEST(PcxCli, RefusesPicturesThePlayerCannotShow) {
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_FALSE(folder.Exists("OUT.PCX"));
   }
-  folder.Write("EMPTY.PCX", Bytes(1000, 0));  // height word 0
-  const auto run = Kit(folder, {"pcx", "to-png", "EMPTY.PCX", "out.png"});
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("EMPTY.PCX: picture is 0x0"), std::string::npos) << run.err;
-  EXPECT_FALSE(folder.Exists("out.png"));
+  Bytes empty(1000, 0);  // size words 0
+  empty[0] = 0x0A;
+  empty[2] = 1;
+  folder.Write("EMPTY.PCX", empty);
+  Bytes other_encoding = empty;
+  other_encoding[2] = 0;
+  folder.Write("RAW.PCX", other_encoding);
+  folder.Write("TEXT.PCX", std::string(1000, 'x'));
+  const std::vector<std::pair<std::string, std::string>> pcx_cases = {
+      {"EMPTY.PCX", "EMPTY.PCX: picture is 0x0"},
+      {"RAW.PCX", "RAW.PCX: PCX encoding 0; the player reads only run-length (1)"},
+      {"TEXT.PCX", "TEXT.PCX: not a PCX file (its first byte is not 0Ah)"},
+  };
+  for (const auto& [input, message] : pcx_cases) {
+    const auto run = Kit(folder, {"pcx", "to-png", input, "out.png"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_FALSE(folder.Exists("out.png"));
+  }
 }
 
 TEST(PcxCli, FixRewritesTheDpiWordsAndSaysSo) {

@@ -107,10 +107,10 @@ TEST(PcxDecode, TakesTheSizeFromWhereEachDecoderReadsIt) {
   PutWord(pcx, 12, 300);  // a paint program's dpi
   PutWord(pcx, 14, 300);
   std::string error;
-  const auto full = DecodePcx(pcx, PcxGeometry::kFullScreen, &error);
-  ASSERT_TRUE(full) << error;
-  EXPECT_EQ(full->width, 300u);   // rows of 300 pixels, however wrong
-  EXPECT_EQ(full->height, 200u);  // cut to the screen
+  // Rows of 300 pixels need more data than the 40x30 picture holds: the
+  // player would draw its stale read buffer, so the file is refused.
+  EXPECT_FALSE(DecodePcx(pcx, PcxGeometry::kFullScreen, &error));
+  EXPECT_NE(error.find("picture is 300x300, more than its "), std::string::npos) << error;
   const auto placed = DecodePcx(pcx, PcxGeometry::kPlaced, &error);
   ASSERT_TRUE(placed) << error;
   EXPECT_EQ(placed->pixels, test::Pattern(40, 30).pixels);
@@ -120,14 +120,15 @@ TEST(PcxDecode, TakesTheSizeFromWhereEachDecoderReadsIt) {
   EXPECT_NE(error.find("draws nothing"), std::string::npos) << error;
 }
 
-TEST(PcxDecode, StaysInsideFilesThatPromiseMoreThanTheyHold) {
+TEST(PcxDecode, RefusesFilesThatPromiseMoreThanTheyHold) {
   Bytes pcx = Encode(test::Pattern(4, 4));
   PutWord(pcx, 12, 0xFFFF);
   PutWord(pcx, 14, 0xFFFF);
   std::string error;
-  const auto decoded = DecodePcx(pcx, PcxGeometry::kFullScreen, &error);
-  ASSERT_TRUE(decoded) << error;
-  EXPECT_EQ(decoded->width * decoded->height, 320u * 200u);
+  EXPECT_FALSE(DecodePcx(pcx, PcxGeometry::kFullScreen, &error));
+  EXPECT_NE(error.find("picture is 65535x65535, more than its 13 bytes of pixel data hold"),
+            std::string::npos)
+      << error;
 
   const Bytes too_short(128 + 767, 0);
   EXPECT_FALSE(DecodePcx(too_short, PcxGeometry::kPlaced, &error));

@@ -26,7 +26,10 @@ struct SoundFixture : test_support::SystemFixture {
     record[7] = static_cast<uint8_t>(port >> 8);
     record[8] = irq;
     machine->sound_blaster().Place(port, irq);
-    machine->dos().SetErrorSink([this](std::string_view text) { errors += text; });
+    machine->dos().SetHostReportSink([this](std::string_view line) {
+      errors += line;
+      errors += '\n';
+    });
     auto members = test_support::IntroMembers("-EOT-\n");
     members.push_back({"VEL3.4MD", test_support::MusicMember(module)});
     test_support::InstallBank(*this, members);

@@ -10,10 +10,6 @@ namespace introkit {
 
 namespace {
 
-// Large enough for anything the player can hold, small enough that the sizes
-// and every stream's length stay far below the 32-bit fields.
-constexpr uint64_t kMaxMemberSize = uint64_t{1} << 30;
-
 std::string Where(const std::filesystem::path& bank, const BankEntry& entry) {
   return bank.string() + ": " + Printable(entry.Name()) + ": ";
 }
@@ -50,7 +46,7 @@ bool ReportWalkProblems(const std::filesystem::path& path, const std::vector<Ban
 }  // namespace
 
 int BankList(const std::filesystem::path& path, Console& console) {
-  const auto bytes = ReadInput(path, console);
+  const auto bytes = ReadInput(path, console, kMaxBankFileBytes);
   if (!bytes) return kExitDataProblem;
   const std::vector<BankEntry> entries = WalkBank(*bytes);
   char line[160];
@@ -73,7 +69,7 @@ int BankList(const std::filesystem::path& path, Console& console) {
 int BankExtract(const std::filesystem::path& path, const std::vector<std::string>& members,
                 const std::filesystem::path& folder, Console& console) {
   std::string error;
-  const auto bytes = ReadInput(path, console);
+  const auto bytes = ReadInput(path, console, kMaxBankFileBytes);
   if (!bytes) return kExitDataProblem;
   const std::vector<BankEntry> entries = WalkBank(*bytes);
   int status = kExitOk;
@@ -124,12 +120,16 @@ int BankExtract(const std::filesystem::path& path, const std::vector<std::string
       continue;
     }
     const Expansion expansion = ExpandMember(*entry);
-    if (expansion.result != implode::ExplodeResult::kEnd) {
+    if (expansion.cut) {
+      console.err << Where(path, *entry) << CutProblem(*entry) << "; extracted as far as that\n";
+      status = kExitDataProblem;
+    } else if (expansion.result != implode::ExplodeResult::kEnd) {
       console.err << Where(path, *entry) << ExplodeProblem(expansion.result) << "; not extracted\n";
       status = kExitDataProblem;
       continue;
     }
-    if (static_cast<int64_t>(expansion.bytes.size()) != entry->header.ExpandedSize()) {
+    if (!expansion.cut &&
+        static_cast<int64_t>(expansion.bytes.size()) != entry->header.ExpandedSize()) {
       console.err << Where(path, *entry) << "expands to " << expansion.bytes.size()
                   << " bytes, its header says " << entry->header.ExpandedSize() << "\n";
       status = kExitDataProblem;
@@ -149,6 +149,20 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
   std::set<std::string> names;
   bool refused = false;
   for (const std::filesystem::path& file : files) {
+    // The file first: one that is missing is reported before its name.
+    std::string error;
+    auto data = ReadFile(file, &error, kMaxMemberFileBytes);
+    if (!data) {
+      console.err << error << "\n";
+      refused = true;
+      continue;
+    }
+    std::error_code ec;
+    if (std::filesystem::equivalent(file, path, ec)) {
+      console.err << path.string() << ": is also one of the files to pack; it would be lost\n";
+      refused = true;
+      continue;
+    }
     const std::string name = runtime::UpperCase(file.filename().string());
     if (const auto problem = MemberNameProblem(name)) {
       console.err << file.string() << ": " << *problem << "\n";
@@ -157,18 +171,6 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
     }
     if (!names.insert(name).second) {
       console.err << file.string() << ": member name " << name << " is given twice\n";
-      refused = true;
-      continue;
-    }
-    std::string error;
-    auto data = ReadFile(file, &error);
-    if (!data) {
-      console.err << error << "\n";
-      refused = true;
-      continue;
-    }
-    if (data->size() > kMaxMemberSize) {
-      console.err << file.string() << ": " << data->size() << " bytes is too large for a member\n";
       refused = true;
       continue;
     }
@@ -188,7 +190,7 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
 }
 
 int BankCheck(const std::filesystem::path& path, Console& console) {
-  const auto bytes = ReadInput(path, console);
+  const auto bytes = ReadInput(path, console, kMaxBankFileBytes);
   if (!bytes) return kExitDataProblem;
   const std::vector<BankProblem> problems = CheckBank(*bytes);
   for (const BankProblem& problem : problems) {

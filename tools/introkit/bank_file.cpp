@@ -45,8 +45,19 @@ const BankEntry* FindMember(const std::vector<BankEntry>& entries, std::string_v
 
 Expansion ExpandMember(const BankEntry& entry) {
   Expansion expansion;
-  expansion.bytes = implode::ExplodeBuffer(entry.stream, &expansion.result);
+  const auto limit = static_cast<size_t>(
+      std::clamp<int64_t>(entry.header.ExpandedSize(), 0, int64_t{bank::kMaxExpandedBytes}));
+  expansion.bytes = implode::ExplodeBuffer(entry.stream, &expansion.result, limit, &expansion.cut);
   return expansion;
+}
+
+std::string CutProblem(const BankEntry& entry) {
+  if (entry.header.ExpandedSize() > static_cast<int32_t>(bank::kMaxExpandedBytes)) {
+    return "expands beyond " + std::to_string(bank::kMaxExpandedBytes >> 20) +
+           " MiB; the player keeps only that much";
+  }
+  return "expands beyond its header's " + std::to_string(std::max(entry.header.ExpandedSize(), 0)) +
+         " bytes; the player keeps only those";
 }
 
 std::string ExplodeProblem(implode::ExplodeResult result) {
@@ -102,7 +113,9 @@ std::vector<BankProblem> CheckBank(std::span<const uint8_t> bank) {
              ": the player always finds that one, never this one");
     }
     const Expansion expansion = ExpandMember(entry);
-    if (expansion.result != implode::ExplodeResult::kEnd) {
+    if (expansion.cut) {
+      report(CutProblem(entry));
+    } else if (expansion.result != implode::ExplodeResult::kEnd) {
       report(ExplodeProblem(expansion.result));
     } else if (static_cast<int64_t>(expansion.bytes.size()) != entry.header.ExpandedSize()) {
       report("expands to " + std::to_string(expansion.bytes.size()) + " bytes, its header says " +

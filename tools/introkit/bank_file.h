@@ -37,11 +37,16 @@ std::vector<BankEntry> WalkBank(std::span<const uint8_t> bank);
 // equals the request upper-cased. Null when there is none.
 const BankEntry* FindMember(const std::vector<BankEntry>& entries, std::string_view request);
 
+// As the player expands: at most the header's expanded size, and never more
+// than bank::kMaxExpandedBytes; `cut` when the stream held more.
 struct Expansion {
   std::vector<uint8_t> bytes;
   implode::ExplodeResult result = implode::ExplodeResult::kEnd;
+  bool cut = false;
 };
 Expansion ExpandMember(const BankEntry& entry);
+// What the expansion's cut means, for messages.
+std::string CutProblem(const BankEntry& entry);
 
 // What went wrong in a stream's expansion, for messages ("" for kEnd).
 std::string ExplodeProblem(implode::ExplodeResult result);

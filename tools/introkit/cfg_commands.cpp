@@ -124,7 +124,7 @@ int CfgWrite(const std::filesystem::path& out, const ConfigSettings& settings, C
 }
 
 int CfgShow(const std::filesystem::path& in, Console& console) {
-  const auto file = ReadInput(in, console);
+  const auto file = ReadInput(in, console, kMaxConfigFileBytes);
   if (!file) return kExitDataProblem;
   console.out << DescribeConfig(*file, in.string());
   return kExitOk;

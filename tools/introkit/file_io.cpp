@@ -1,39 +1,82 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace introkit {
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path,
-                                             std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    if (error) *error = path.string() + ": is a folder, not a file";
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error,
+                                             uint64_t max_bytes) {
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = path.string() + ": " + why;
     return std::nullopt;
+  };
+  // Never waits in the open: a FIFO would block it until a writer came.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open (") + std::strerror(errno) + ")");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return fail(S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path.string() + ": cannot open (" + std::strerror(errno) + ")";
-    return std::nullopt;
+  const auto size = static_cast<uint64_t>(info.st_size);
+  if (size > max_bytes) {
+    ::close(fd);
+    return fail(std::to_string(size) + " bytes is more than the " + std::to_string(max_bytes) +
+                " that such a file can hold");
   }
-  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    if (error) *error = path.string() + ": read error";
-    return std::nullopt;
+  // One byte more than the size: a file that grows meanwhile is refused too.
+  std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1);
+  size_t done = 0;
+  int failure = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failure = errno;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
   }
+  ::close(fd);
+  if (failure != 0) return fail(std::string("read error (") + std::strerror(failure) + ")");
+  if (done > size) return fail("grew while it was read");
+  bytes.resize(done);
   return bytes;
 }
+
+namespace {
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; they arrive, with
+// their usual effect, once it ends.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  const HeldSignals held;
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     if (error) *error = path.string() + ": cannot create (" + std::strerror(errno) + ")";
@@ -63,9 +106,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
   return ok;
 }
 
-std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console) {
+std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console,
+                                              uint64_t max_bytes) {
   std::string error;
-  auto bytes = ReadFile(path, &error);
+  auto bytes = ReadFile(path, &error, max_bytes);
   if (!bytes) console.err << error << "\n";
   return bytes;
 }

@@ -10,19 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank.h"
 #include "console.h"
 
 namespace introkit {
 
-// The file's bytes; on failure nullopt and a message naming the file.
-std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error);
+// The largest input of each kind, far above any real one: a larger file is
+// refused before it is read. Members (and the pictures, image sets, fonts
+// and texts that become members) as the player keeps them; banks as many of
+// them as any intro needs; PNG pictures and configuration records by what
+// the toolkit takes from them.
+inline constexpr uint64_t kMaxMemberFileBytes = bank::kMaxExpandedBytes;
+inline constexpr uint64_t kMaxBankFileBytes = uint64_t{1} << 30;
+inline constexpr uint64_t kMaxConfigFileBytes = uint64_t{1} << 20;
+
+// The file's bytes; on failure nullopt and a message naming the file. Only a
+// regular file is read (a FIFO or a device is refused without waiting on
+// it), and only one of at most `max_bytes`.
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error,
+                                             uint64_t max_bytes = kMaxMemberFileBytes);
 
 // The file's bytes for a command; on failure the message goes to the
 // command's error stream and nullopt comes back.
-std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console);
+std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path, Console& console,
+                                              uint64_t max_bytes = kMaxMemberFileBytes);
 
 // Writes `bytes` as the whole file, atomically. False and a message naming
-// the file on failure (the target is then unchanged).
+// the file on failure (the target is then unchanged). SIGINT, SIGTERM and
+// SIGHUP wait while the temporary file exists, so that none is left behind.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error);
 

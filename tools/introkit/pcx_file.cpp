@@ -168,13 +168,22 @@ std::vector<png::Rgb> PcxPalette(std::span<const uint8_t> file) {
   return palette;
 }
 
+std::optional<std::string> PcxFileProblem(std::span<const uint8_t> file) {
+  if (file.size() < kPcxHeaderSize + gfx::kPcxPaletteBytes) {
+    return "only " + std::to_string(file.size()) +
+           " bytes: too short for a 128-byte header and a 768-byte palette";
+  }
+  if (file[0] != kManufacturer) return "not a PCX file (its first byte is not 0Ah)";
+  if (file[2] != kRleEncoding) {
+    return "PCX encoding " + std::to_string(file[2]) + "; the player reads only run-length (1)";
+  }
+  return std::nullopt;
+}
+
 std::optional<png::IndexedImage> DecodePcx(std::span<const uint8_t> file, PcxGeometry geometry,
                                            std::string* error) {
-  if (file.size() < kPcxHeaderSize + gfx::kPcxPaletteBytes) {
-    if (error) {
-      *error = "only " + std::to_string(file.size()) +
-               " bytes: too short for a 128-byte header and a 768-byte palette";
-    }
+  if (const auto problem = PcxFileProblem(file)) {
+    if (error) *error = *problem;
     return std::nullopt;
   }
   uint32_t width = 0, height = 0;
@@ -194,8 +203,23 @@ std::optional<png::IndexedImage> DecodePcx(std::span<const uint8_t> file, PcxGeo
   }
   std::vector<uint8_t> screen(kScreenWidth * kScreenHeight, 0);
   BufferedReader reader(file, gfx::kPcxDataOffset);
-  gfx::DecodePcxRows([&reader] { return reader.Next(); },
-                     gfx::PcxRows{0, width, height, kScreenWidth}, screen);
+  // The data lies between the header and the palette; one byte more than
+  // that tells a picture whose sizes reach past it.
+  const uint64_t data_bytes = file.size() - kPcxHeaderSize - gfx::kPcxPaletteBytes;
+  uint64_t taken = 0;
+  gfx::DecodePcxRows(
+      [&reader, &taken] {
+        ++taken;
+        return reader.Next();
+      },
+      gfx::PcxRows{0, width, height, kScreenWidth, data_bytes + 1}, screen);
+  if (taken > data_bytes) {
+    if (error) {
+      *error = "picture is " + std::to_string(width) + "x" + std::to_string(height) +
+               ", more than its " + std::to_string(data_bytes) + " bytes of pixel data hold";
+    }
+    return std::nullopt;
+  }
 
   png::IndexedImage image;
   image.width = std::min(width, kScreenWidth);
@@ -216,6 +240,10 @@ std::optional<PcxSizeFix> FixPcxSize(std::vector<uint8_t>& file, std::string* er
   };
   if (file.size() < kPcxHeaderSize || file[0] != kManufacturer) {
     return refuse("not a PCX file (no 128-byte header starting with 0Ah)");
+  }
+  if (file[2] != kRleEncoding) {
+    return refuse("PCX encoding " + std::to_string(file[2]) +
+                  "; the player reads only run-length (1)");
   }
   if (file[3] != 8 || file[kPlanesOffset] != 1) {
     return refuse("has " + std::to_string(file[kPlanesOffset]) + " plane(s) of " +

@@ -29,12 +29,17 @@ enum class PcxGeometry {
   kPlaced,      // the placed-picture command: Xmax/Ymax at 8/10
 };
 
+// Why the bytes are no PCX picture that the player could show: too short for
+// a header and a palette, another manufacturer byte than 0Ah or another
+// encoding than 1 (run-length); none when they are one.
+std::optional<std::string> PcxFileProblem(std::span<const uint8_t> file);
+
 // The picture as the player puts it into a cleared 320x200 screen, cut to its
 // width x height (at most 320x200), with the palette of the file's last 768
-// bytes taken to 6 bits and shown as 8-bit colours. Data bytes beyond the
-// file's end come from the player's read buffer as it stands. nullopt with a
-// reason when the file cannot hold a header and a palette or the picture
-// is empty.
+// bytes taken to 6 bits and shown as 8-bit colours. nullopt with a reason for
+// a file with a PcxFileProblem, an empty picture, or sizes that need more
+// pixel data than the file holds before its palette (the player would draw
+// its stale read buffer there).
 std::optional<png::IndexedImage> DecodePcx(std::span<const uint8_t> file, PcxGeometry geometry,
                                            std::string* error);
 

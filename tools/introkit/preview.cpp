@@ -47,8 +47,8 @@ std::optional<std::vector<png::Rgb>> PreviewPalette(
   if (!palette_pcx) return DefaultPreviewPalette();
   const auto file = ReadFile(*palette_pcx, error);
   if (!file) return std::nullopt;
-  if (file->size() < gfx::kPcxPaletteBytes) {
-    if (error) *error = palette_pcx->string() + ": too short to end in a 768-byte palette";
+  if (const auto problem = PcxFileProblem(*file)) {
+    if (error) *error = palette_pcx->string() + ": " + *problem;
     return std::nullopt;
   }
   return PcxPalette(*file);

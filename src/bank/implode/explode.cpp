@@ -299,21 +299,29 @@ ExplodeResult Explode(const ReadCallback& read, const WriteCallback& write,
   return Exploder(read, write, work).Run();
 }
 
-std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResult* result) {
+std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResult* result,
+                                   std::size_t max_output, bool* cut) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> work(kExplodeWorkSize);
   std::size_t offset = 0;
+  bool full = false;
   const ExplodeResult status = Explode(
       [&](uint8_t* buffer, unsigned size) {
+        if (full) return 0u;
         const auto count =
             static_cast<unsigned>(std::min<std::size_t>(size, stream.size() - offset));
         if (count > 0) std::memcpy(buffer, stream.data() + offset, count);
         offset += count;
         return count;
       },
-      [&](const uint8_t* buffer, unsigned size) { out.insert(out.end(), buffer, buffer + size); },
+      [&](const uint8_t* buffer, unsigned size) {
+        const std::size_t room = max_output - out.size();
+        if (size > room) full = true;
+        out.insert(out.end(), buffer, buffer + std::min<std::size_t>(size, room));
+      },
       work);
   if (result != nullptr) *result = status;
+  if (cut != nullptr) *cut = full;
   return out;
 }
 

@@ -53,9 +53,11 @@ inline constexpr unsigned kExplodeReadSize = 2048;
 ExplodeResult Explode(const ReadCallback& read, const WriteCallback& write,
                       std::span<uint8_t> work);
 
-// Convenience: expands a whole stream held in memory.
-std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream,
-                                   ExplodeResult* result = nullptr);
+// Convenience: expands a whole stream held in memory. At most `max_output`
+// bytes are kept: once more arrive, `*cut` is set and no more input is
+// handed over, so that the expansion ends soon after.
+std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResult* result = nullptr,
+                                   std::size_t max_output = SIZE_MAX, bool* cut = nullptr);
 
 struct ImplodeOptions {
   LiteralMode mode = LiteralMode::kPlain;

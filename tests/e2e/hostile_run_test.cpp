@@ -1,0 +1,207 @@
+// Runs that an unlucky user or an attacker brings about: signals, folders
+// that cannot be made or written, names that stand for no file, a window that
+// cannot open, a member that expands without end. Each ends within seconds
+// with one of the program's or the host's codes, never by a signal or a
+// hang, and leaves no temporary file behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "bank/implode/implode.h"
+#include "e2e/intro_folder.h"
+#include "support/background_process.h"
+#include "support/bank_builder.h"
+
+namespace e2e {
+namespace {
+
+using test_support::BackgroundProcess;
+
+bool NoTempFileLeft(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".$$$") return false;
+  }
+  return true;
+}
+
+// Waits until the run's capture has a frame: the program is under way.
+void WaitForFirstFrame(const std::filesystem::path& capture) {
+  for (int i = 0; i < 2000; ++i) {
+    if (std::filesystem::exists(capture / "frames" / "000001.png")) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FAIL() << "the run showed no frame";
+}
+
+TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
+  IntroFolder folder;
+  folder.AddStandardBank("=A long pause follows\nP9\nP9\n-EOT-\n");
+  struct Case {
+    int signal;
+    int status;
+    const char* host;
+  };
+  const Case cases[] = {{SIGINT, 130, "headless"},
+                        {SIGTERM, 143, "headless"},
+                        {SIGHUP, 129, "headless"},
+                        {SIGTERM, 143, "sdl"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.signal));
+    const auto capture = folder.path() / "capture";
+    std::filesystem::remove_all(capture);
+    // Real time, so that the run is still going when the signal comes.
+    BackgroundProcess run({INTRO_BINARY, "-RUN"}, folder.path(),
+                          {{"INTRO_HOST", c.host},
+                           {"SDL_VIDEODRIVER", "dummy"},
+                           {"INTRO_SPEED", "realtime"},
+                           {"INTRO_CAPTURE", capture.string()}});
+    WaitForFirstFrame(capture);
+    run.Signal(c.signal);
+    const auto result = run.Wait();
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.killed_by, 0);
+    EXPECT_EQ(result.exit_code, c.status) << result.err;
+    const Capture finished = IntroFolder::ReadCapture(capture);
+    EXPECT_EQ(finished.SummaryNumber("exit_code"), c.status);
+    EXPECT_TRUE(std::filesystem::exists(capture / "final.png"));
+    EXPECT_TRUE(NoTempFileLeft(folder.path()));
+  }
+}
+
+TEST(HostileRun, CaptureFolderThatCannotBeMadeIsRefusedBeforeTheRun) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  folder.folder().Write("plain-file", std::string("x"));
+  const auto result = test_support::RunProcess(
+      {INTRO_BINARY, "-RUN"}, folder.path(),
+      {{"INTRO_HOST", "headless"},
+       {"INTRO_CAPTURE", (folder.path() / "plain-file/capture").string()}});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err.rfind("intro: INTRO_CAPTURE: cannot create the folder ", 0), 0u)
+      << result.err;
+  EXPECT_TRUE(NoTempFileLeft(folder.path()));
+}
+
+TEST(HostileRun, CaptureThatCannotBeWrittenIsReportedInTheStatus) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  // The first frame's file name is taken by a folder: its write fails.
+  const auto capture = folder.path() / "capture";
+  std::filesystem::create_directories(capture / "frames" / "000001.png");
+  const auto result =
+      test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(),
+                               {{"INTRO_HOST", "headless"}, {"INTRO_CAPTURE", capture.string()}});
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_NE(result.err.find("intro: the capture is incomplete: cannot write "), std::string::npos)
+      << result.err;
+  // The summary still tells how the program itself ended.
+  EXPECT_EQ(IntroFolder::ReadCapture(capture).SummaryNumber("exit_code"), 0);
+}
+
+TEST(HostileRun, NamesThatAreNoRegularFilesAreFilesThatCannotBeOpened) {
+  IntroFolder folder;
+  ASSERT_EQ(::mkfifo((folder.path() / "intro.-0").c_str(), 0600), 0);
+  const RunResult no_bank = folder.Run();
+  EXPECT_EQ(no_bank.process.exit_code, 255);
+  EXPECT_EQ(TextRows(no_bank.capture)[2].substr(2, 48),
+            "Aborted: (255) intro.-0 bank does not exist. (5)");
+
+  IntroFolder configured;
+  configured.AddStandardBank("-EOT-\n");
+  ASSERT_EQ(::mkfifo((configured.path() / "TOVAK.CFG").c_str(), 0600), 0);
+  EXPECT_EQ(configured.Run().process.exit_code, 0);
+  EXPECT_TRUE(NoTempFileLeft(configured.path()));
+}
+
+TEST(HostileRun, TemporaryFileThatCannotBeCreatedEndsWithAFatalLine) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  std::filesystem::create_directory(folder.path() / "intro.$$$");
+  const RunResult run = folder.Run();
+  EXPECT_EQ(run.process.exit_code, 255);
+  EXPECT_EQ(TextRows(run.capture)[2].substr(2, 47),
+            "Aborted: (255) intro.$$$ cannot be created. (5)");
+}
+
+TEST(HostileRun, MemberExpandingWithoutEndIsCutAtSixteenMebibytes) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  // The script claims 2 GiB and expands to 20 MiB of line feeds; our own
+  // introkit would not write such a member, so the entry is put in by hand.
+  std::vector<uint8_t> bank = folder.folder().Read("intro.-0");
+  const auto bomb = test_support::BankEntry(
+      "INTRO.DLG", implode::Implode(std::vector<uint8_t>(20u << 20, '\n'), {}), INT32_MAX);
+  bank.insert(bank.begin(), bomb.begin(), bomb.end());
+  folder.folder().Write("intro.-0", bank);
+  const RunResult run = folder.Run();
+  EXPECT_EQ(run.process.exit_code, 0);
+  EXPECT_EQ(run.process.err,
+            "intro: member INTRO.DLG expands beyond 16 MiB; the rest is dropped\n");
+  EXPECT_TRUE(NoTempFileLeft(folder.path()));
+}
+
+TEST(HostileRun, PicturesClaimingTheLargestSizesPlayAtOnce) {
+  IntroFolder folder;
+  folder.AddPicture("STARBASE.PCX");
+  folder.AddPicture("WIDEWIDE.PCX", 16, 16);
+  // Width, height, last column and last row at their largest: the pictures'
+  // data is decoded, and one read buffer more, then the decoders stop.
+  for (const char* name : {"STARBASE.PCX", "WIDEWIDE.PCX"}) {
+    std::vector<uint8_t> pcx = folder.folder().Read(name);
+    std::fill(pcx.begin() + 8, pcx.begin() + 16, 0xFF);
+    folder.folder().Write(name, pcx);
+  }
+  folder.AddFaces();
+  folder.AddFont();
+  folder.AddScript("S[widewide.pcx]\nC[010,010,widewide.pcx]\nS[starbase.pcx]\n-EOT-\n");
+  folder.Pack();
+  const RunResult run = folder.Run();
+  EXPECT_EQ(run.process.exit_code, 0) << run.process.err;
+  EXPECT_TRUE(NoTempFileLeft(folder.path()));
+}
+
+TEST(HostileRun, WindowThatCannotOpenFallsBackUnlessItWasAskedFor) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  const std::map<std::string, std::string> no_display = {
+      {"DISPLAY", ":9876"}, {"SDL_VIDEODRIVER", "x11"}, {"INTRO_SPEED", "fast"}};
+  const auto fallback = test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(), no_display);
+  EXPECT_EQ(fallback.exit_code, 0);
+  EXPECT_NE(fallback.err.find("; running headless"), std::string::npos) << fallback.err;
+
+  auto asked = no_display;
+  asked["INTRO_HOST"] = "sdl";
+  const auto refused = test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(), asked);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err.rfind("intro: no window (", 0), 0u) << refused.err;
+  EXPECT_EQ(refused.err.find("headless"), std::string::npos) << refused.err;
+}
+
+TEST(HostileRun, HelpAndVersionAnswerAndEveryOtherStartStaysSilent) {
+  IntroFolder folder;
+  const auto help = test_support::RunProcess({INTRO_BINARY, "--help"}, folder.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("usage: intro -RUN\n", 0), 0u) << help.out;
+  const auto version = test_support::RunProcess({INTRO_BINARY, "--version"}, folder.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("intro ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find("window host: "), std::string::npos) << version.out;
+  for (const auto& parameters : std::vector<std::vector<std::string>>{
+           {"--HELP"}, {"-h"}, {"--help", "--version"}, {"--versions"}}) {
+    std::vector<std::string> argv{INTRO_BINARY};
+    argv.insert(argv.end(), parameters.begin(), parameters.end());
+    const auto other = test_support::RunProcess(argv, folder.path(), {{"INTRO_HOST", "headless"}});
+    EXPECT_EQ(other.exit_code, 255) << parameters[0];
+    EXPECT_EQ(other.out, "") << parameters[0];
+    EXPECT_EQ(other.err, "") << parameters[0];
+  }
+}
+
+}  // namespace
+}  // namespace e2e
