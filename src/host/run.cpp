@@ -6,16 +6,11 @@
 
 #include "host/capture.h"
 #include "host/pacer.h"
-#include "host/window.h"
+#include "host/window_host.h"
 #include "intro/system.h"
 #include "platform/machine.h"
 
 namespace host {
-
-namespace {
-// Not one of the program's own codes: the host stopped the run.
-constexpr int kWindowClosedExit = 130;
-}  // namespace
 
 std::string NonBlankTextRows(const platform::Machine& machine) {
   const auto& bios = machine.video_bios();
@@ -50,45 +45,26 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
     system.interpreter.SetLineObserver(
         [&capture](std::string_view line) { capture->OnScriptLine(line); });
   }
-  std::unique_ptr<Window> window;
-  if (settings.kind == HostSettings::Kind::kSdl) {
-    std::string error;
-    window = Window::Open(&error);
-    if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
-  }
+  std::unique_ptr<WindowHost> window;
+  if (settings.kind == HostSettings::Kind::kSdl)
+    window = OpenWindowHost(settings.window, machine, system);
   std::unique_ptr<Pacer> pacer;
   if (settings.speed == HostSettings::Speed::kRealtime) pacer = std::make_unique<Pacer>();
 
-  std::vector<uint8_t> shown;
   machine.vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime when) {
     if (capture) capture->OnRetrace(count, when);
     if (pacer) pacer->WaitFor(when);
-    if (window) {
-      if (machine.video_bios().GetMode() == platform::VideoBios::kGraphicsMode) {
-        std::vector<uint8_t> rgb = VisibleRgb(machine.vga());
-        if (rgb != shown) {
-          window->Show(rgb);
-          shown = std::move(rgb);
-        }
-      }
-      if (!window->Pump()) throw WindowClosed{};
-    }
+    if (window) window->OnRetrace();
   });
 
-  int code;
-  try {
-    code = system.Run();
-  } catch (const WindowClosed&) {
-    // The person closed the window: the run stops where it was.
-    std::fprintf(stderr, "intro: window closed\n");
-    code = kWindowClosedExit;
-  }
+  const int code = system.Run();
   machine.dos().CloseAll();
   if (capture) capture->Finish(static_cast<uint8_t>(code));
   if (machine.video_bios().InTextMode()) {
     const std::string rows = NonBlankTextRows(machine);
     std::fwrite(rows.data(), 1, rows.size(), stderr);
   }
+  if (window) window->OnRunEnd();
   return code;
 }
 

@@ -75,6 +75,7 @@ HostSettings SettingsFromEnvironment(std::string* error) {
       *error = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
     }
   }
+  ReadWindowSettings(settings.window, error);
   return settings;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "host/window_settings.h"
+
 namespace host {
 
 struct HostSettings {
@@ -14,6 +16,7 @@ struct HostSettings {
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
+  WindowSettings window;                      // the window host's own (window_settings.h)
 };
 
 // Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB and

@@ -1,0 +1,69 @@
+// The window host over one run: at every retrace start it shows what the
+// card shows when that changed and hands the window's events to the
+// machine; F12 saves a screenshot. Closing the window is the viewer's early
+// end: the first close presses Escape for the program (its next wait fades
+// and ends with 10), a second one ends the run at once through the
+// program's own exit with 10. A run that ends in text mode keeps its window
+// until a key is pressed or the window is closed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "host/screen_image.h"
+#include "host/window.h"
+#include "host/window_settings.h"
+
+namespace platform {
+class Machine;
+}
+namespace intro {
+class System;
+}
+
+namespace host {
+
+class WindowHost : public WindowListener {
+ public:
+  static constexpr uint8_t kEarlyEndExit = 10;
+
+  WindowHost(const WindowSettings& settings, std::unique_ptr<Window> window,
+             platform::Machine& machine, intro::System& system);
+
+  // At every retrace start, after the pacing.
+  void OnRetrace();
+  // After the run: shows the final screen, and holds a text screen.
+  void OnRunEnd();
+
+  const Window& window() const { return *window_; }
+
+  void OnClose() override;
+  void OnScreenshot() override;
+  void OnKey(uint8_t make, bool extended, bool pressed) override;
+  void OnMouse(double x, double y, uint8_t buttons) override;
+
+ private:
+  enum class Shown { kNothing, kGraphics, kText, kBlank };
+  // Shows the screen when it changed or another kind of screen was shown.
+  void ShowScreen();
+  IndexedPicture CurrentPicture() const;
+
+  WindowSettings settings_;
+  std::unique_ptr<Window> window_;
+  platform::Machine& machine_;
+  intro::System& system_;
+  GraphicsImage graphics_;
+  TextImage text_;
+  Shown shown_ = Shown::kNothing;
+  int closes_ = 0;
+  bool running_ = true;
+  bool key_after_run_ = false;
+};
+
+// Opens the window for a run; none, with a line on standard error, when no
+// window can be opened (the run goes on headless).
+std::unique_ptr<WindowHost> OpenWindowHost(const WindowSettings& settings,
+                                           platform::Machine& machine, intro::System& system);
+
+}  // namespace host
