@@ -6,6 +6,7 @@
 
 #include "host/capture.h"
 #include "host/pacer.h"
+#include "host/sound_card.h"
 #include "host/window_host.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -37,6 +38,7 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   machine_settings.heap_kb = settings.heap_kb;
   machine_settings.start_mode = settings.start_mode;
   platform::Machine machine(machine_settings);
+  PlaceSoundBlaster(machine, settings.sound_blaster);
   intro::System system(machine);
 
   std::unique_ptr<Capture> capture;
@@ -45,11 +47,16 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
     system.interpreter.SetLineObserver(
         [&capture](std::string_view line) { capture->OnScriptLine(line); });
   }
-  std::unique_ptr<WindowHost> window;
-  if (settings.kind == HostSettings::Kind::kSdl)
-    window = OpenWindowHost(settings.window, machine, system);
   std::unique_ptr<Pacer> pacer;
   if (settings.speed == HostSettings::Speed::kRealtime) pacer = std::make_unique<Pacer>();
+  std::unique_ptr<WindowHost> window;
+  if (settings.kind == HostSettings::Kind::kSdl)
+    window = OpenWindowHost(settings.window, machine, system, pacer.get());
+  machine.sound_blaster().SetAudioSink(
+      [&](platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
+        if (capture) capture->OnAudio(when, rate, bytes);
+        if (window) window->OnAudio(when, rate, bytes);
+      });
 
   machine.vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime when) {
     if (capture) capture->OnRetrace(count, when);

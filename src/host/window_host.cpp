@@ -26,8 +26,26 @@ constexpr int kHoldWaitMs = 500;
 }  // namespace
 
 WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<Window> window,
-                       platform::Machine& machine, intro::System& system)
-    : settings_(settings), window_(std::move(window)), machine_(machine), system_(system) {}
+                       platform::Machine& machine, intro::System& system, const Pacer* pacer)
+    : settings_(settings),
+      window_(std::move(window)),
+      machine_(machine),
+      system_(system),
+      pacer_(pacer) {}
+
+void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
+                         std::span<const uint8_t> bytes) {
+  if (audio_failed_) return;
+  std::string error;
+  if (!audio_) audio_ = AudioOutput::Open(settings_.audio_queue_ms, &error);
+  const auto due = pacer_ ? pacer_->WallTimeOf(when) : AudioOutput::Clock::now();
+  if (!audio_ || !audio_->Play(bytes, rate, due, &error)) {
+    // The run goes on without sound.
+    std::fprintf(stderr, "intro: no sound (%s)\n", error.c_str());
+    audio_failed_ = true;
+    audio_.reset();
+  }
+}
 
 void WindowHost::OnRetrace() {
   ShowScreen();
@@ -96,14 +114,15 @@ void WindowHost::OnKey(uint8_t, bool, bool pressed) {
 void WindowHost::OnMouse(double, double, uint8_t) {}
 
 std::unique_ptr<WindowHost> OpenWindowHost(const WindowSettings& settings,
-                                           platform::Machine& machine, intro::System& system) {
+                                           platform::Machine& machine, intro::System& system,
+                                           const Pacer* pacer) {
   std::string error;
   std::unique_ptr<Window> window = Window::Open(settings, &error);
   if (!window) {
     std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
     return nullptr;
   }
-  return std::make_unique<WindowHost>(settings, std::move(window), machine, system);
+  return std::make_unique<WindowHost>(settings, std::move(window), machine, system, pacer);
 }
 
 }  // namespace host

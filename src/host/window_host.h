@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 
+#include "host/audio_output.h"
+#include "host/pacer.h"
 #include "host/screen_image.h"
 #include "host/window.h"
 #include "host/window_settings.h"
@@ -28,11 +31,14 @@ class WindowHost : public WindowListener {
  public:
   static constexpr uint8_t kEarlyEndExit = 10;
 
+  // `pacer` (none in a fast run) says when a sound is due to be heard.
   WindowHost(const WindowSettings& settings, std::unique_ptr<Window> window,
-             platform::Machine& machine, intro::System& system);
+             platform::Machine& machine, intro::System& system, const Pacer* pacer);
 
   // At every retrace start, after the pacing.
   void OnRetrace();
+  // The bytes the card played, the first at virtual time `when`.
+  void OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes);
   // After the run: shows the final screen, and holds a text screen.
   void OnRunEnd();
 
@@ -53,6 +59,9 @@ class WindowHost : public WindowListener {
   std::unique_ptr<Window> window_;
   platform::Machine& machine_;
   intro::System& system_;
+  const Pacer* pacer_;
+  std::unique_ptr<AudioOutput> audio_;
+  bool audio_failed_ = false;
   GraphicsImage graphics_;
   TextImage text_;
   Shown shown_ = Shown::kNothing;
@@ -64,6 +73,7 @@ class WindowHost : public WindowListener {
 // Opens the window for a run; none, with a line on standard error, when no
 // window can be opened (the run goes on headless).
 std::unique_ptr<WindowHost> OpenWindowHost(const WindowSettings& settings,
-                                           platform::Machine& machine, intro::System& system);
+                                           platform::Machine& machine, intro::System& system,
+                                           const Pacer* pacer);
 
 }  // namespace host
