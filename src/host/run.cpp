@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/capture.h"
+#include "host/input_script.h"
 #include "host/pacer.h"
 #include "host/sound_card.h"
 #include "host/window_host.h"
@@ -40,6 +41,7 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   platform::Machine machine(machine_settings);
   PlaceSoundBlaster(machine, settings.sound_blaster);
   intro::System system(machine);
+  ScheduleInput(machine, settings.devices, settings.input);
 
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {

@@ -4,10 +4,7 @@
 
 #include <string_view>
 
-#if __has_include("host/key_names.h")
 #include "host/key_names.h"
-#define INTRO_HAVE_KEY_NAMES 1
-#endif
 
 namespace host {
 
@@ -124,10 +121,6 @@ constexpr HostKey kHostKeys[] = {
 }  // namespace
 
 std::optional<Set1Code> Set1CodeOf(SDL_Scancode scancode) {
-#ifndef INTRO_HAVE_KEY_NAMES
-  (void)scancode;
-  return std::nullopt;
-#else
   for (const HostKey& key : kHostKeys) {
     if (key.scancode != scancode) continue;
     const auto named = FindKey(key.name);
@@ -135,7 +128,6 @@ std::optional<Set1Code> Set1CodeOf(SDL_Scancode scancode) {
     return Set1Code{named->make, named->extended};
   }
   return std::nullopt;
-#endif
 }
 
 }  // namespace host

@@ -159,7 +159,7 @@ class SdlWindow : public Window {
   }
 
   void OpenJoystick() {
-    if (settings_.joystick == Presence::kOff) return;
+    if (settings_.joystick == Presence::kNone) return;
     joystick_subsystems_ = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(joystick_subsystems_) != 0) {
       joystick_subsystems_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/key_names.h"
 #include "host/screenshot.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -31,7 +32,15 @@ WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<Window> w
       window_(std::move(window)),
       machine_(machine),
       system_(system),
-      pacer_(pacer) {}
+      pacer_(pacer) {
+  // The devices the scripted input set up, as the window offers them: the
+  // joystick when one was connected at start, the mouse always, unless a
+  // setting says otherwise.
+  const bool joystick = settings_.joystick == Presence::kPresent ||
+                        (settings_.joystick == Presence::kAuto && window_->has_joystick());
+  machine_.game_port().SetPresent(joystick);
+  machine_.mouse().SetPresent(settings_.mouse != Presence::kNone);
+}
 
 void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
                          std::span<const uint8_t> bytes) {
@@ -50,6 +59,18 @@ void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
 void WindowHost::OnRetrace() {
   ShowScreen();
   window_->Pump(*this);
+  if (window_->has_joystick() && machine_.game_port().present()) PassJoystick();
+}
+
+void WindowHost::PassJoystick() {
+  const JoystickState state = window_->joystick();
+  auto position = [](int16_t axis) { return (axis + 32768.0) / 65535.0; };
+  auto& port = machine_.game_port();
+  port.SetStick(0, position(state.axes[0]), position(state.axes[1]));
+  port.SetStick(1, position(state.axes[2]), position(state.axes[3]));
+  uint8_t buttons = 0;
+  for (int i = 0; i < 4; ++i) buttons |= state.buttons[i] ? 1 << i : 0;
+  port.SetButtons(buttons);
 }
 
 void WindowHost::ShowScreen() {
@@ -92,7 +113,13 @@ void WindowHost::OnRunEnd() {
 void WindowHost::OnClose() {
   ++closes_;
   if (!running_) return;
-  // Until the keyboard reaches the program, every close ends the run.
+  if (closes_ == 1) {
+    // Escape goes down and stays down, so that whichever wait comes next
+    // sees it, however long the program is busy before it.
+    if (const auto escape = FindKey("Escape"))
+      machine_.keyboard().KeyEvent(KeyBytes(*escape, true));
+    return;
+  }
   system_.runtime.ExitProgram(kEarlyEndExit);
 }
 
@@ -107,11 +134,24 @@ void WindowHost::OnScreenshot() {
     std::fprintf(stderr, "intro: no screenshot: %s\n", error.c_str());
 }
 
-void WindowHost::OnKey(uint8_t, bool, bool pressed) {
-  if (!running_ && pressed) key_after_run_ = true;
+void WindowHost::OnKey(uint8_t make, bool extended, bool pressed) {
+  if (!running_) {
+    if (pressed) key_after_run_ = true;
+    return;
+  }
+  if (make != 0) machine_.keyboard().KeyEvent(KeyBytes(make, extended, pressed));
 }
 
-void WindowHost::OnMouse(double, double, uint8_t) {}
+void WindowHost::OnMouse(double x, double y, uint8_t buttons) {
+  auto& mouse = machine_.mouse();
+  if (!running_ || !mouse.present()) return;
+  // The pointer's place over the picture, in the range the program set.
+  auto scaled = [](double fraction, uint16_t minimum, uint16_t maximum) {
+    return static_cast<int>(minimum + fraction * (maximum - minimum) + 0.5);
+  };
+  mouse.Update(scaled(x, mouse.min_x(), mouse.max_x()), scaled(y, mouse.min_y(), mouse.max_y()),
+               buttons);
+}
 
 std::unique_ptr<WindowHost> OpenWindowHost(const WindowSettings& settings,
                                            platform::Machine& machine, intro::System& system,

@@ -53,6 +53,8 @@ class WindowHost : public WindowListener {
   enum class Shown { kNothing, kGraphics, kText, kBlank };
   // Shows the screen when it changed or another kind of screen was shown.
   void ShowScreen();
+  // The controller's sticks and buttons to the game port.
+  void PassJoystick();
   IndexedPicture CurrentPicture() const;
 
   WindowSettings settings_;

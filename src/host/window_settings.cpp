@@ -35,17 +35,15 @@ void ReadSwitch(const char* name, bool& value, std::string* error) {
     *error = std::string(name) + " must be 1 or 0";
 }
 
-void ReadPresence(const char* name, Presence& value, std::string* error) {
+void ReadPresence(const char* name, Presence& value) {
   const auto text = Variable(name);
   if (!text) return;
-  if (*text == "auto")
-    value = Presence::kAuto;
-  else if (*text == "on")
-    value = Presence::kOn;
-  else if (*text == "off")
-    value = Presence::kOff;
-  else
-    *error = std::string(name) + " must be auto, on or off";
+  // The same values as the scripted input's: the window only needs to
+  // know whether one was given.
+  if (*text == "present")
+    value = Presence::kPresent;
+  else if (*text == "none")
+    value = Presence::kNone;
 }
 
 }  // namespace
@@ -75,8 +73,8 @@ void ReadWindowSettings(WindowSettings& settings, std::string* error) {
     else
       *error = "INTRO_AUDIO_QUEUE_MS must be a number of milliseconds from 20 to 500";
   }
-  ReadPresence("INTRO_JOYSTICK", settings.joystick, error);
-  ReadPresence("INTRO_MOUSE", settings.mouse, error);
+  ReadPresence("INTRO_JOYSTICK", settings.joystick);
+  ReadPresence("INTRO_MOUSE", settings.mouse);
 }
 
 }  // namespace host

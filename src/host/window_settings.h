@@ -9,7 +9,9 @@
 
 namespace host {
 
-enum class Presence { kAuto, kOn, kOff };
+// A device for the program: kAuto when the setting is not given (the window
+// then offers what the computer has).
+enum class Presence { kAuto, kPresent, kNone };
 
 struct WindowSettings {
   uint32_t scale = 3;                            // INTRO_SCALE: window size in multiples of 320

@@ -83,8 +83,8 @@ TEST_F(WindowSettingsFromEnvironment, DefaultsAndGivenValues) {
   ::setenv("INTRO_KEEP_TEXT", "0", 1);
   ::setenv("INTRO_SCREENSHOTS", "/tmp/shots", 1);
   ::setenv("INTRO_AUDIO_QUEUE_MS", "40", 1);
-  ::setenv("INTRO_JOYSTICK", "on", 1);
-  ::setenv("INTRO_MOUSE", "off", 1);
+  ::setenv("INTRO_JOYSTICK", "present", 1);
+  ::setenv("INTRO_MOUSE", "none", 1);
   host::WindowSettings s;
   host::ReadWindowSettings(s, &error);
   EXPECT_EQ(error, "");
@@ -95,16 +95,15 @@ TEST_F(WindowSettingsFromEnvironment, DefaultsAndGivenValues) {
   EXPECT_FALSE(s.keep_text_window);
   EXPECT_EQ(s.screenshot_folder, "/tmp/shots");
   EXPECT_EQ(s.audio_queue_ms, 40u);
-  EXPECT_EQ(s.joystick, host::Presence::kOn);
-  EXPECT_EQ(s.mouse, host::Presence::kOff);
+  EXPECT_EQ(s.joystick, host::Presence::kPresent);
+  EXPECT_EQ(s.mouse, host::Presence::kNone);
 }
 
 TEST_F(WindowSettingsFromEnvironment, ValuesThatCannotBeUsedAreReported) {
   const std::pair<const char*, const char*> cases[] = {
       {"INTRO_SCALE", "0"},           {"INTRO_SCALE", "11"},           {"INTRO_SCALE", "2x"},
       {"INTRO_ASPECT", "16:9"},       {"INTRO_INTEGER_SCALE", "yes"},  {"INTRO_FULLSCREEN", "2"},
-      {"INTRO_AUDIO_QUEUE_MS", "19"}, {"INTRO_AUDIO_QUEUE_MS", "501"}, {"INTRO_JOYSTICK", "1"},
-      {"INTRO_MOUSE", "none"},
+      {"INTRO_AUDIO_QUEUE_MS", "19"}, {"INTRO_AUDIO_QUEUE_MS", "501"},
   };
   for (const auto& [name, value] : cases) {
     SetUp();
