@@ -59,6 +59,7 @@ void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
 void WindowHost::OnRetrace() {
   ShowScreen();
   window_->Pump(*this);
+  ReleaseHeldKeys();
   if (window_->has_joystick() && machine_.game_port().present()) PassJoystick();
 }
 
@@ -139,7 +140,26 @@ void WindowHost::OnKey(uint8_t make, bool extended, bool pressed) {
     if (pressed) key_after_run_ = true;
     return;
   }
-  if (make != 0) machine_.keyboard().KeyEvent(KeyBytes(make, extended, pressed));
+  if (make == 0) return;
+  const uint16_t id = make | (extended ? 0x100 : 0);
+  if (pressed) {
+    held_keys_[id] = HeldKey{machine_.now(), false};
+  } else if (auto held = held_keys_.find(id); held != held_keys_.end()) {
+    held->second.released = true;
+    return;  // ReleaseHeldKeys sends it when its time has come
+  }
+  machine_.keyboard().KeyEvent(KeyBytes(make, extended, pressed));
+}
+
+void WindowHost::ReleaseHeldKeys() {
+  for (auto it = held_keys_.begin(); it != held_keys_.end();) {
+    if (!it->second.released || machine_.now() < it->second.down_at + kShortestPress) {
+      ++it;
+      continue;
+    }
+    machine_.keyboard().KeyEvent(KeyBytes(it->first & 0xFF, it->first & 0x100, false));
+    it = held_keys_.erase(it);
+  }
 }
 
 void WindowHost::OnMouse(double x, double y, uint8_t buttons) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -30,6 +31,11 @@ namespace host {
 class WindowHost : public WindowListener {
  public:
   static constexpr uint8_t kEarlyEndExit = 10;
+  // The window's events reach the machine a retrace at a time, so a quick
+  // tap's press and release can arrive together; the program takes its keys
+  // on the timer's ticks and would never see it. A key is held at least
+  // this long (as a scripted tap is).
+  static constexpr platform::VirtualTime kShortestPress = 50 * platform::kNanosecondsPerMillisecond;
 
   // `pacer` (none in a fast run) says when a sound is due to be heard.
   WindowHost(const WindowSettings& settings, std::unique_ptr<Window> window,
@@ -55,6 +61,8 @@ class WindowHost : public WindowListener {
   void ShowScreen();
   // The controller's sticks and buttons to the game port.
   void PassJoystick();
+  // Releases the keys whose shortest press is over.
+  void ReleaseHeldKeys();
   IndexedPicture CurrentPicture() const;
 
   WindowSettings settings_;
@@ -67,6 +75,13 @@ class WindowHost : public WindowListener {
   GraphicsImage graphics_;
   TextImage text_;
   Shown shown_ = Shown::kNothing;
+  // Keys down (by make code, 100h added for extended ones): when they went
+  // down, and whether their release is waiting for the shortest press.
+  struct HeldKey {
+    platform::VirtualTime down_at = 0;
+    bool released = false;
+  };
+  std::map<uint16_t, HeldKey> held_keys_;
   int closes_ = 0;
   bool running_ = true;
   bool key_after_run_ = false;

@@ -8,6 +8,7 @@
 #include "e2e/background_process.h"
 #include "e2e/intro_folder.h"
 #include "e2e/x_display.h"
+#include "support/music_builder.h"
 
 namespace e2e {
 namespace {
@@ -44,7 +45,7 @@ class WindowRun : public ::testing::Test {
                                            const std::vector<std::string>& parameters = {"-RUN"}) {
     environment["DISPLAY"] = x_.display();
     environment["INTRO_HOST"] = "sdl";
-    environment["SDL_AUDIODRIVER"] = "dummy";
+    environment.emplace("SDL_AUDIODRIVER", "dummy");
     std::vector<std::string> argv{INTRO_BINARY};
     argv.insert(argv.end(), parameters.begin(), parameters.end());
     return std::make_unique<BackgroundProcess>(argv, folder_.path(), environment);
@@ -111,16 +112,90 @@ TEST_F(WindowRun, ShowsInRealTimeWhatTheHeadlessCaptureRecords) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 7s);
 }
 
-TEST_F(WindowRun, ClosingTheWindowEndsTheRunWith10AndLeavesNoTemporaryFile) {
+bool TemporaryFileLeft(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".$$$") return true;
+  return false;
+}
+
+TEST_F(WindowRun, ClosingTheWindowPressesEscapeSoTheNextWaitEndsWith10) {
   folder_.AddStandardBank("=Long\nP9\nP9\n-EOT-\n");
   auto run = Start();
   const auto window = client_->FindWindow(kTitle);
   ASSERT_TRUE(window) << run->err();
   client_->RequestClose(*window);
-  if (!run->Wait(3s)) client_->RequestClose(*window);
-  ASSERT_EQ(run->Wait(20s), 10) << run->err();
-  for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-    EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+  // The opening's first wait sees Escape, fades, and the run ends: long
+  // before the script's 18 seconds of pauses.
+  ASSERT_EQ(run->Wait(8s), 10) << run->err();
+  EXPECT_FALSE(TemporaryFileLeft(folder_.path()));
+}
+
+TEST_F(WindowRun, ASecondCloseEndsTheRunAtOnceWith10) {
+  folder_.AddStandardBank("=Long\nP9\nP9\n-EOT-\n");
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  client_->RequestClose(*window);
+  client_->RequestClose(*window);
+  ASSERT_EQ(run->Wait(8s), 10) << run->err();
+  EXPECT_FALSE(TemporaryFileLeft(folder_.path()));
+}
+
+TEST_F(WindowRun, EscapeEndsTheRunWith10FromTheScriptAndFromTheKeyboard) {
+  folder_.AddStandardBank("=Long\nP9\nP9\n-EOT-\n");
+  {
+    auto run = Start({{"INTRO_INPUT", "1500:tap:Escape"}});
+    ASSERT_EQ(run->Wait(20s), 10) << run->err();
+  }
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  std::this_thread::sleep_for(1s);
+  Type(*window, "Escape");
+  ASSERT_EQ(run->Wait(10s), 10) << run->err();
+}
+
+TEST_F(WindowRun, TheCardsBytesReachTheAudioDevice) {
+  folder_.AddPicture("STARBASE.PCX");
+  folder_.AddFaces();
+  folder_.AddFont();
+  folder_.AddScript("-EOT-\n");
+  folder_.AddMember("VEL3.4MD", test_support::MusicMember(test_support::SineModule()));
+  folder_.Pack();
+  folder_.Config({"--SoundDevice", "2", "--SbPort", "0x220", "--SbIrq", "5"});
+  const std::filesystem::path device = folder_.path() / "device.raw";
+  auto run = Start({{"SDL_AUDIODRIVER", "disk"},
+                    {"SDL_DISKAUDIOFILE", device.string()},
+                    {"INTRO_CAPTURE", (folder_.path() / "capture").string()}});
+  ASSERT_EQ(run->Wait(30s), 0) << run->err();
+  EXPECT_EQ(run->err().find("no sound"), std::string::npos) << run->err();
+  // What the card played (the capture keeps exactly its bytes): a second of
+  // the tone from its start at the third block of 328 bytes, at 16393 Hz.
+  const std::string played = test_support::ReadText(folder_.path() / "capture" / "audio.wav");
+  ASSERT_GT(played.size(), 44u + 2 * 328 + 16393);
+  const std::string tone = played.substr(44 + 2 * 328, 16393);
+  ASSERT_NE(tone, std::string(16393, '\x80'));
+  // The device got those bytes as they were, after its queue's silence.
+  const std::string heard = test_support::ReadText(device);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard[0], '\x80');
+  EXPECT_NE(heard.find(tone), std::string::npos);
+}
+
+TEST_F(WindowRun, WithoutAnAudioDeviceTheRunGoesOnSilentlyWithOneLine) {
+  folder_.AddPicture("STARBASE.PCX");
+  folder_.AddFaces();
+  folder_.AddFont();
+  folder_.AddScript("-EOT-\n");
+  folder_.AddMember("VEL3.4MD", test_support::MusicMember(test_support::SineModule()));
+  folder_.Pack();
+  folder_.Config({"--SoundDevice", "2", "--SbPort", "0x220", "--SbIrq", "5"});
+  auto run = Start({{"SDL_AUDIODRIVER", "no-such-driver"}, {"INTRO_SPEED", "fast"}});
+  ASSERT_EQ(run->Wait(30s), 0) << run->err();
+  const std::string err = run->err();
+  const size_t line = err.find("intro: no sound");
+  ASSERT_NE(line, std::string::npos) << err;
+  EXPECT_EQ(err.find("intro: no sound", line + 1), std::string::npos) << err;
 }
 
 TEST_F(WindowRun, F12SavesTheShownFrameAsTheNextFreeNumberedPng) {
