@@ -33,16 +33,17 @@ WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<Window> w
       machine_(machine),
       system_(system),
       pacer_(pacer) {
+  // What the card shows at power-on, at once: a window never stands empty
+  // while the program starts.
+  ShowScreen();
   // The devices the scripted input set up, as the window offers them: the
-  // joystick when one was connected at start, the mouse always, unless a
+  // joystick when one is connected at start, the mouse always, unless a
   // setting says otherwise.
+  window_->OpenJoystick();
   const bool joystick = settings_.joystick == Presence::kPresent ||
                         (settings_.joystick == Presence::kAuto && window_->has_joystick());
   machine_.game_port().SetPresent(joystick);
   machine_.mouse().SetPresent(settings_.mouse != Presence::kNone);
-  // What the card shows at power-on, at once: a window never stands empty
-  // while the program starts.
-  ShowScreen();
 }
 
 void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
