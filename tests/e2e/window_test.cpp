@@ -265,5 +265,53 @@ TEST_F(WindowRun, AFatalErrorStaysOnShowInTheTextWindowUntilAKey) {
   EXPECT_NE(run->err().find("Aborted: ("), std::string::npos) << run->err();
 }
 
+TEST_F(WindowRun, AResizedWindowKeepsThePictureAt4To3BetweenBlackBars) {
+  folder_.AddStandardBank("=Still picture\nP9\n-EOT-\n");
+  const RunResult headless = folder_.Run();
+  const auto pause = headless.capture.LineRetrace("P9");
+  ASSERT_TRUE(pause);
+  const png::RgbImage expected = headless.capture.ImageAtRetrace(*pause);
+
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  ASSERT_EQ(GrabUntil(*window, expected).pixels, expected.pixels);
+  // 1280 x 800: the 4:3 picture is 1066 x 800, from x = 107.
+  client_->Resize(*window, 1280, 800);
+  auto inside = [](const png::RgbImage& shown, int x, int y) {
+    return PixelAt(shown, 107 + (2 * x + 1) * 1066 / 640, (2 * y + 1) * 800 / 400);
+  };
+  png::RgbImage shown;
+  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width == 1280 && shown.height == 800 &&
+        inside(shown, 160, 100) == PixelAt(expected, 160, 100))
+      break;
+  }
+  ASSERT_EQ(shown.width, 1280u);
+  ASSERT_EQ(shown.height, 800u);
+  for (const auto& [x, y] : {std::pair{0, 0}, {160, 100}, {319, 199}, {37, 150}})
+    EXPECT_EQ(inside(shown, x, y), PixelAt(expected, x, y)) << x << "," << y;
+  for (int y = 0; y < 800; y += 50) {
+    EXPECT_EQ(PixelAt(shown, 50, y), (Rgb{0, 0, 0})) << y;
+    EXPECT_EQ(PixelAt(shown, 1230, y), (Rgb{0, 0, 0})) << y;
+  }
+
+  // Alt+Enter is the window's own key: the Enter does not reach the
+  // program, whose wait would end the run with 10.
+  Type(*window, "alt+Return");
+  EXPECT_FALSE(run->Wait(1500ms));
+  client_->RequestClose(*window);
+  client_->RequestClose(*window);
+  EXPECT_EQ(run->Wait(10s), 10);
+}
+
+TEST_F(WindowRun, WithoutKeepingTheTextWindowAFatalRunEndsAtOnce) {
+  auto run = Start({{"INTRO_KEEP_TEXT", "0"}});
+  ASSERT_EQ(run->Wait(10s), 255) << run->err();
+  EXPECT_NE(run->err().find("Aborted: ("), std::string::npos) << run->err();
+}
+
 }  // namespace
 }  // namespace e2e
