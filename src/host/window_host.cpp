@@ -64,6 +64,7 @@ void WindowHost::OnRetrace() {
   ShowScreen();
   window_->Pump(*this);
   ReleaseHeldKeys();
+  RepeatEscape();
   if (window_->has_joystick() && machine_.game_port().present()) PassJoystick();
 }
 
@@ -137,8 +138,10 @@ void WindowHost::OnClose() {
   if (closes_ == 1) {
     // Escape goes down and stays down, so that whichever wait comes next
     // sees it, however long the program is busy before it.
-    if (const auto escape = FindKey("Escape"))
+    if (const auto escape = FindKey("Escape")) {
       machine_.keyboard().KeyEvent(KeyBytes(*escape, true));
+      escape_repeat_at_ = machine_.now() + kRepeatDelay;
+    }
     return;
   }
   system_.runtime.ExitProgram(kEarlyEndExit);
@@ -169,6 +172,12 @@ void WindowHost::OnKey(uint8_t make, bool extended, bool pressed) {
     return;  // ReleaseHeldKeys sends it when its time has come
   }
   machine_.keyboard().KeyEvent(KeyBytes(make, extended, pressed));
+}
+
+void WindowHost::RepeatEscape() {
+  if (!escape_repeat_at_ || machine_.now() < *escape_repeat_at_) return;
+  if (const auto escape = FindKey("Escape")) machine_.keyboard().KeyEvent(KeyBytes(*escape, true));
+  *escape_repeat_at_ += kRepeatInterval;
 }
 
 void WindowHost::ReleaseHeldKeys() {
