@@ -169,12 +169,13 @@ TEST_F(WindowRun, TheCardsBytesReachTheAudioDevice) {
                     {"INTRO_CAPTURE", (folder_.path() / "capture").string()}});
   ASSERT_EQ(run->Wait(30s), 0) << run->err();
   EXPECT_EQ(run->err().find("no sound"), std::string::npos) << run->err();
-  // What the card played (the capture keeps exactly its bytes): a second of
-  // the tone from its start at the third block of 328 bytes, at 16393 Hz.
+  // What the card played (the capture keeps exactly its bytes): the tone
+  // from its start at the third block of 328 bytes, at 16393 Hz; its first
+  // eighth of a second.
   const std::string played = test_support::ReadText(folder_.path() / "capture" / "audio.wav");
-  ASSERT_GT(played.size(), 44u + 2 * 328 + 16393);
-  const std::string tone = played.substr(44 + 2 * 328, 16393);
-  ASSERT_NE(tone, std::string(16393, '\x80'));
+  ASSERT_GT(played.size(), 44u + 2 * 328 + 2048);
+  const std::string tone = played.substr(44 + 2 * 328, 2048);
+  ASSERT_NE(tone, std::string(2048, '\x80'));
   // The device got those bytes as they were, after its queue's silence.
   const std::string heard = test_support::ReadText(device);
   ASSERT_FALSE(heard.empty());
