@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -41,6 +42,10 @@ class SdlWindow : public Window {
     // software OpenGL costs tens of milliseconds at start and tens of MiB,
     // to scale a picture that is drawn at its window size anyway.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // The player takes keys, never text, so the X input method's table of
+    // compose sequences is of no use; reading it costs about 14 ms of CPU
+    // before the first picture. (A table the person names is kept.)
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = SDL_GetError();
       return false;
