@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
