@@ -308,6 +308,58 @@ TEST_F(WindowRun, AResizedWindowKeepsThePictureAt4To3BetweenBlackBars) {
   EXPECT_EQ(run->Wait(10s), 10);
 }
 
+TEST_F(WindowRun, ScaleAspectAndIntegerSettingsShapeTheWindow) {
+  folder_.AddStandardBank("=Still picture\nP9\n-EOT-\n");
+  const RunResult headless = folder_.Run();
+  const auto pause = headless.capture.LineRetrace("P9");
+  ASSERT_TRUE(pause);
+  const png::RgbImage expected = headless.capture.ImageAtRetrace(*pause);
+
+  // Twice 320 across with square pixels: 640 x 400, each pixel 2 x 2.
+  auto run =
+      Start({{"INTRO_SCALE", "2"}, {"INTRO_ASPECT", "square"}, {"INTRO_INTEGER_SCALE", "1"}});
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  png::RgbImage shown;
+  png::RgbImage picture{320, 200, std::vector<uint8_t>(320 * 200 * 3)};
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width != 640 || shown.height != 400) continue;
+    for (uint32_t y = 0; y < 200; ++y) {
+      for (uint32_t x = 0; x < 320; ++x) {
+        const Rgb p = PixelAt(shown, 2 * x + 1, 2 * y + 1);
+        std::copy(p.begin(), p.end(), &picture.pixels[(size_t{y} * 320 + x) * 3]);
+      }
+    }
+    if (picture.pixels == expected.pixels) break;
+  }
+  EXPECT_EQ(shown.width, 640u);
+  EXPECT_EQ(shown.height, 400u);
+  EXPECT_EQ(picture.pixels, expected.pixels);
+  client_->RequestClose(*window);
+  client_->RequestClose(*window);
+  EXPECT_EQ(run->Wait(10s), 10);
+}
+
+TEST_F(WindowRun, AltQFromTheKeyboardShowsTheEmergencyScreen) {
+  folder_.AddStandardBank("=Long\nP9\n-EOT-\n");
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  std::this_thread::sleep_for(1s);
+  Type(*window, "alt+q");
+  // The program ends in text mode; its window stays until a key.
+  for (auto end = std::chrono::steady_clock::now() + 10s;
+       run->err().find("Emergency exit") == std::string::npos &&
+       std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(run->err().find("Emergency exit by users request."), std::string::npos) << run->err();
+  EXPECT_FALSE(run->Wait(500ms));
+  Type(*window, "space");
+  EXPECT_EQ(run->Wait(10s), 255) << run->err();
+}
+
 TEST_F(WindowRun, WithoutKeepingTheTextWindowAFatalRunEndsAtOnce) {
   auto run = Start({{"INTRO_KEEP_TEXT", "0"}});
   ASSERT_EQ(run->Wait(10s), 255) << run->err();
