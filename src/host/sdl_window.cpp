@@ -61,6 +61,7 @@ class SdlWindow : public Window {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
   }
 
