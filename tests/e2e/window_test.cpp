@@ -242,13 +242,9 @@ TEST_F(WindowRun, AFatalErrorStaysOnShowInTheTextWindowUntilAKey) {
   auto run = Start();
   const auto window = client_->FindWindow(kTitle);
   ASSERT_TRUE(window) << run->err();
-  std::this_thread::sleep_for(1s);
-  EXPECT_FALSE(run->Wait(0ms)) << "the window closed before a key";
-  const png::RgbImage shown = client_->Grab(*window);
-  ASSERT_EQ(shown.width, 960u);
-  ASSERT_EQ(shown.height, 720u);
   // 25 text rows of 16 pixels in 720 window rows: row 2 is window rows
   // 57.6 to 86.4. Its ink is bright white; the other rows are black.
+  png::RgbImage shown;
   auto white_in_rows = [&](uint32_t from, uint32_t to) {
     int count = 0;
     for (uint32_t y = from; y < to; ++y) {
@@ -259,6 +255,17 @@ TEST_F(WindowRun, AFatalErrorStaysOnShowInTheTextWindowUntilAKey) {
     }
     return count;
   };
+  // The program ends at once; its screen stays.
+  ASSERT_TRUE(run->Wait(0ms) == std::nullopt) << "the window closed before a key";
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width == 960 && shown.height == 720 && white_in_rows(58, 86) > 500) break;
+  }
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(run->Wait(0ms)) << "the window closed before a key";
+  ASSERT_EQ(shown.width, 960u);
+  ASSERT_EQ(shown.height, 720u);
   EXPECT_GT(white_in_rows(58, 86), 500);
   EXPECT_EQ(white_in_rows(0, 57) + white_in_rows(87, 720), 0);
   Type(*window, "space");
