@@ -120,6 +120,7 @@ HostSettings SettingsFromEnvironment(std::string* error) {
       *error =
           "INTRO_SB must be none or PORT,LINE (a hexadecimal port and a line 0 to 7, e.g. 220,5)";
   }
+  ReadWindowSettings(settings.window, error);
   return settings;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/input_script.h"
+#include "host/window_settings.h"
 
 namespace host {
 
@@ -36,11 +37,13 @@ struct HostSettings {
   std::vector<InputEvent> input;              // INTRO_INPUT
   InputDevices devices;                       // INTRO_JOYSTICK, INTRO_MOUSE
   SoundBlasterSetting sound_blaster;          // INTRO_SB
+  WindowSettings window;                      // the window host's own (window_settings.h)
 };
 
 // Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB,
 // INTRO_START_MODE, INTRO_INPUT, INTRO_JOYSTICK, INTRO_MOUSE and INTRO_SB.
-// A value that cannot be used is reported in `error`.
+// A value that cannot be used is reported in `error`. The window's own
+// settings: window_settings.h.
 HostSettings SettingsFromEnvironment(std::string* error);
 
 }  // namespace host
