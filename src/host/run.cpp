@@ -6,6 +6,7 @@
 
 #include "host/capture.h"
 #include "host/pacer.h"
+#include "host/text_rows.h"
 #include "host/window.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -16,22 +17,6 @@ namespace {
 // Not one of the program's own codes: the host stopped the run.
 constexpr int kWindowClosedExit = 130;
 }  // namespace
-
-std::string NonBlankTextRows(const platform::Machine& machine) {
-  const auto& bios = machine.video_bios();
-  std::string out;
-  for (int row = 0; row < platform::VideoBios::kTextRows; ++row) {
-    std::string line;
-    for (int column = 0; column < platform::VideoBios::kTextColumns; ++column) {
-      const uint8_t c = bios.TextCharacter(row, column);
-      line += static_cast<char>(c == 0 ? ' ' : c);
-    }
-    const size_t end = line.find_last_not_of(' ');
-    if (end == std::string::npos) continue;
-    out += line.substr(0, end + 1) + "\n";
-  }
-  return out;
-}
 
 int RunProgram(const HostSettings& settings, const std::string& program_path,
                const std::vector<std::string>& parameters) {

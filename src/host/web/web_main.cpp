@@ -1,0 +1,43 @@
+// The entry point of the player in a web page. The page writes the intro's
+// files into the current folder of the in-memory file system and sets the
+// host settings as environment variables before it calls main.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+#include "host/text_rows.h"
+#include "host/web/web_bridge.h"
+#include "host/web/web_host.h"
+#include "intro/system.h"
+#include "platform/machine.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  host::HostSettings settings = host::SettingsFromEnvironment(&error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "intro: %s\n", error.c_str());
+    host::web::RunEnded(2, 0, error.c_str());
+    return 2;
+  }
+  platform::MachineSettings machine_settings;
+  machine_settings.folder = std::filesystem::current_path();
+  machine_settings.program_path = "INTRO.EXE";
+  machine_settings.parameters.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  machine_settings.heap_kb = settings.heap_kb;
+  machine_settings.start_mode = settings.start_mode;
+  platform::Machine machine(machine_settings);
+  intro::System system(machine);
+
+  host::web::WebHost web(settings, machine);
+  machine.vga().SetRetraceObserver(
+      [&web](uint64_t, platform::VirtualTime when) { web.OnRetrace(when); });
+
+  const int code = system.Run();
+  machine.dos().CloseAll();
+  const std::string rows =
+      machine.video_bios().InTextMode() ? host::NonBlankTextRows(machine) : std::string();
+  host::web::RunEnded(code, web.frame_count(), rows.c_str());
+  return code;
+}
