@@ -7,6 +7,9 @@ const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === 'fast';
 const introFolder = params.get('intro') || 'demo';
 const inputEvents = params.get('input') || '';
+// Test mode only: hands the files of this folder to the file picker, as a
+// viewer who picks them would.
+const pickFolder = testMode ? params.get('pick') : null;
 const introFiles = ['intro.-0', 'TOVAK.CFG', 'TOVAK.TOP'];
 
 const canvas = document.getElementById('screen');
@@ -223,6 +226,14 @@ function wireInput() {
   requestAnimationFrame(pollGamepad);
 }
 
+async function pickFetched(folder) {
+  const picked = new DataTransfer();
+  for (const file of await fetchIntro(folder)) picked.items.add(new File([file.bytes], file.name));
+  const input = document.getElementById('pick-files');
+  input.files = picked.files;
+  input.dispatchEvent(new Event('change'));
+}
+
 function wireFiles() {
   const main = document.querySelector('main');
   for (const id of ['pick-files', 'pick-folder']) {
@@ -256,6 +267,10 @@ window.Module = {
     wireInput();
     wireFiles();
     if (testMode) document.getElementById('start-hint').hidden = true;
+    if (pickFolder) {
+      await pickFetched(pickFolder);
+      return;
+    }
     const files = await fetchIntro(introFolder);
     if (files.length) await useFiles(files);
     else statusLine.textContent = 'Drop an intro on the page';
