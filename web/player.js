@@ -76,6 +76,8 @@ const audio = {
 
 let runStart = 0;
 let running = false;
+// Input waits here until the program takes it at its next retrace start.
+const inputQueue = [];
 
 window.IntroPage = {
   presentFrame(rgba, hashLow, hashHigh) {
@@ -87,6 +89,7 @@ window.IntroPage = {
   },
   queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
   clockMs() { return performance.now() - runStart; },
+  takeInput() { return inputQueue.shift(); },
   runEnded(code, frames, textRows) {
     running = false;
     statusLine.textContent = `Ended with exit code ${code}`;
@@ -98,13 +101,19 @@ window.IntroPage = {
   },
 };
 
-function callPlayer(name, types, values) {
-  if (running && Module['_' + name]) Module.ccall(name, null, types, values);
+const kInputKey = 1, kInputJoystick = 2, kInputMouse = 3;
+function queueInput(event) {
+  if (running && inputQueue.length < 256) inputQueue.push(event);
 }
 
 // Files: each run gets a folder of its own in the in-memory file system.
 let intro = null;  // [{name, bytes}]
 let runNumber = 0;
+
+function setSetting(name, value) {
+  if (value) Module.ccall('setenv', 'number', ['string', 'string', 'number'], [name, value, 1]);
+  else Module.ccall('unsetenv', 'number', ['string'], [name]);
+}
 
 function play() {
   if (!intro) return;
@@ -112,8 +121,14 @@ function play() {
   FS.mkdir(folder);
   for (const file of intro) FS.writeFile(`${folder}/${file.name}`, file.bytes);
   FS.chdir(folder);
-  ENV.INTRO_SPEED = testMode ? 'fast' : 'realtime';
-  if (inputEvents) ENV.INTRO_INPUT = inputEvents;
+  // The host settings, as the other hosts take them from the environment.
+  // The test mode runs as the headless host does: no joystick, no mouse.
+  const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
+  setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
+  setSetting('INTRO_INPUT', inputEvents);
+  setSetting('INTRO_JOYSTICK', !testMode && pads.length ? 'present' : 'none');
+  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  inputQueue.length = 0;
   hashes.length = 0;
   textScreen.hidden = true;
   againButton.disabled = true;
@@ -196,7 +211,7 @@ function wireInput() {
     // The page keeps the keys the player uses for itself.
     event.preventDefault();
     if (event.repeat && down) return;
-    callPlayer('intro_web_key', ['string', 'number'], [name, down ? 1 : 0]);
+    queueInput({ kind: kInputKey, name, press: down });
   };
   window.addEventListener('keydown', keyHandler(true));
   window.addEventListener('keyup', keyHandler(false));
@@ -206,8 +221,8 @@ function wireInput() {
     const rect = canvas.getBoundingClientRect();
     const x = Math.floor(((event.clientX - rect.left) / rect.width) * 640);
     const y = Math.floor(((event.clientY - rect.top) / rect.height) * 200);
-    callPlayer('intro_web_mouse', ['number', 'number', 'number'],
-      [Math.max(0, Math.min(639, x)), Math.max(0, Math.min(199, y)), event.buttons & 3]);
+    queueInput({ kind: kInputMouse, x: Math.max(0, Math.min(639, x)),
+      y: Math.max(0, Math.min(199, y)), buttons: event.buttons & 3 });
   };
   canvas.addEventListener('pointermove', pointer);
   canvas.addEventListener('pointerdown', pointer);
@@ -218,8 +233,12 @@ function wireInput() {
     if (pad) {
       let buttons = 0;
       for (let b = 0; b < 4; ++b) if (pad.buttons[b] && pad.buttons[b].pressed) buttons |= 1 << b;
-      callPlayer('intro_web_joystick', ['number', 'number', 'number'],
-        [(pad.axes[0] + 1) / 2, (pad.axes[1] + 1) / 2, buttons]);
+      const x = (pad.axes[0] + 1) / 2, y = (pad.axes[1] + 1) / 2;
+      const last = pollGamepad.last;
+      if (!last || last.x !== x || last.y !== y || last.buttons !== buttons) {
+        pollGamepad.last = { x, y, buttons };
+        queueInput({ kind: kInputJoystick, x, y, buttons });
+      }
     }
     requestAnimationFrame(pollGamepad);
   };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/capture.h"
+#include "host/input_script.h"
 #include "host/pacer.h"
 #include "host/text_rows.h"
 #include "host/window.h"
@@ -28,6 +29,7 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   machine_settings.start_mode = settings.start_mode;
   platform::Machine machine(machine_settings);
   intro::System system(machine);
+  ScheduleInput(machine, settings.devices, settings.input);
 
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "host/input_script.h"
 
 namespace host {
 
@@ -14,10 +17,13 @@ struct HostSettings {
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
+  std::vector<InputEvent> input;              // INTRO_INPUT
+  InputDevices devices;                       // INTRO_JOYSTICK, INTRO_MOUSE
 };
 
-// Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB and
-// INTRO_START_MODE. A value that cannot be used is reported in `error`.
+// Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB,
+// INTRO_START_MODE, INTRO_INPUT, INTRO_JOYSTICK and INTRO_MOUSE. A value that cannot be used is
+// reported in `error`.
 HostSettings SettingsFromEnvironment(std::string* error);
 
 }  // namespace host

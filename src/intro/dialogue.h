@@ -41,11 +41,11 @@ struct Blink {
 class Dialogue {
  public:
   Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, const std::string& current_line,
-           const input::InputState& input, Random& random)
+           const input::ControlMapping& controls, Random& random)
       : runtime_(runtime),
         graphics_(graphics),
         line_(current_line),
-        input_(input),
+        controls_(controls),
         random_(random) {}
 
   void SpeakerA();
@@ -71,7 +71,7 @@ class Dialogue {
   runtime::Runtime& runtime_;
   gfx::Graphics& graphics_;
   const std::string& line_;
-  const input::InputState& input_;
+  const input::ControlMapping& controls_;
   Random& random_;
   uint8_t current_speaker_ = 0;
   Blink blink_;

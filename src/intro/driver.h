@@ -16,6 +16,9 @@ class Bank;
 namespace gfx {
 class Graphics;
 }
+namespace input {
+class Input;
+}
 
 namespace intro {
 
@@ -38,11 +41,12 @@ inline constexpr std::array<const char*, 5> kOpeningLines = {
 
 class Driver {
  public:
-  Driver(runtime::Runtime& runtime, bank::Bank& bank, gfx::Graphics& graphics, Dialogue& dialogue,
-         Interpreter& interpreter, Random& random)
+  Driver(runtime::Runtime& runtime, bank::Bank& bank, gfx::Graphics& graphics, input::Input& input,
+         Dialogue& dialogue, Interpreter& interpreter, Random& random)
       : runtime_(runtime),
         bank_(bank),
         graphics_(graphics),
+        input_(input),
         dialogue_(dialogue),
         interpreter_(interpreter),
         random_(random) {}
@@ -63,6 +67,7 @@ class Driver {
   runtime::Runtime& runtime_;
   bank::Bank& bank_;
   gfx::Graphics& graphics_;
+  input::Input& input_;
   Dialogue& dialogue_;
   Interpreter& interpreter_;
   Random& random_;

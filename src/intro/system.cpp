@@ -7,14 +7,15 @@ namespace intro {
 System::System(platform::Machine& machine)
     : machine(machine),
       runtime(machine),
+      input(runtime),
       bank(runtime),
       graphics(runtime, bank, MasterVolume),
-      dialogue(runtime, graphics, driver.CurrentLine, input, random),
+      dialogue(runtime, graphics, driver.CurrentLine, input.controls, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
                   }),
-      driver(runtime, bank, graphics, dialogue, interpreter, random) {}
+      driver(runtime, bank, graphics, input, dialogue, interpreter, random) {}
 
 uint8_t System::Run() {
   try {

@@ -6,7 +6,7 @@
 
 #include "bank/bank.h"
 #include "gfx/graphics.h"
-#include "input/controls.h"
+#include "input/input.h"
 #include "intro/dialogue.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
@@ -31,9 +31,9 @@ class System {
   // The music's master volume; the fade lowers it. Kept here until the music
   // output module owns it.
   uint8_t MasterVolume = 0;
-  input::InputState input;
   Random random;
   runtime::Runtime runtime;
+  input::Input input;
   bank::Bank bank;
   gfx::Graphics graphics;
   Dialogue dialogue;

@@ -15,8 +15,12 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/event_queue.h"
+#include "platform/game_port.h"
 #include "platform/heap.h"
+#include "platform/keyboard_bios.h"
+#include "platform/keyboard_controller.h"
 #include "platform/memory.h"
+#include "platform/mouse_driver.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
@@ -78,6 +82,10 @@ class Machine {
   VideoBios& video_bios() { return video_bios_; }
   const VideoBios& video_bios() const { return video_bios_; }
   Dos& dos() { return dos_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  KeyboardBios& keyboard_bios() { return keyboard_bios_; }
+  GamePort& game_port() { return game_port_; }
+  MouseDriver& mouse() { return mouse_; }
 
  private:
   void InstallDefaultHandlers();
@@ -95,6 +103,10 @@ class Machine {
   VideoBios video_bios_;
   InterruptVectors vectors_;
   Dos dos_;
+  KeyboardController keyboard_{*this};
+  KeyboardBios keyboard_bios_{*this};
+  GamePort game_port_{*this};
+  MouseDriver mouse_;
   bool interrupts_enabled_ = true;
 };
 

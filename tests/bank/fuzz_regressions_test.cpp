@@ -5,12 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "support/bank_builder.h"
+#include "support/fuzz_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
@@ -20,22 +18,11 @@ using test_support::BuildBank;
 using test_support::Bytes;
 
 void Replay(const std::vector<uint8_t>& input) {
-  LLVMFuzzerTestOneInput(input.data(), input.size());
+  EXPECT_EQ(LLVMFuzzerTestOneInput(input.data(), input.size()), 0);
 }
 
 TEST(FuzzBankRegressions, KeptInputsPassTheFuzzersChecks) {
-  const std::filesystem::path folder =
-      std::filesystem::path(INTRO_SOURCE_DIR) / "fuzz" / "regressions" / "fuzz_bank";
-  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing";
-  int replayed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream file(entry.path(), std::ios::binary);
-    Replay(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {}));
-    ++replayed;
-  }
-  RecordProperty("replayed", replayed);
+  test_support::ReplayRegressions("fuzz_bank", LLVMFuzzerTestOneInput);
 }
 
 TEST(FuzzBankRegressions, HarnessRunsOnWellFormedBanks) {

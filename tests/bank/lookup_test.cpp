@@ -161,10 +161,9 @@ TEST(BankLookup, SizesThatDoNotMoveTheWalkForwardEndIt) {
     Data bank = Concat({a, BuildBank({{"B", Bytes("beta")}})});
     PutInt32(bank, kCompressedSizeOffset, size);
     BankFixture f(bank);
-    // Whatever the walk meets on its way, it ends: the member is either
-    // found in the bytes or reported missing.
-    const int code = Open(f, "zzz");
-    EXPECT_EQ(code, 255);
+    // Whatever the walk meets on its way, it ends, and a name that is in
+    // none of the bytes is reported missing.
+    ExpectNotFound(f, "zzz", "ZZZ");
     if (size <= -26) {
       // The walk stops at the first entry.
       BankFixture g(bank);

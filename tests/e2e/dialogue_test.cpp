@@ -77,18 +77,31 @@ TEST(Dialogue, SpeakersHaveTheirColoursAndOnlyTheFacesWait) {
   EXPECT_EQ(PixelAt(end, 5, 146), (Rgb{0, 0, Shown(60)})) << "the silent speaker B line";
 }
 
-TEST(Dialogue, NarrationIsGreyAndSpeakerCGreen) {
-  for (const auto& [line, colour] : std::vector<std::pair<std::string, Rgb>>{
-           {"=Told", Rgb{Shown(50), Shown(50), Shown(50)}}, {"}Heard", Rgb{0, Shown(50), 0}}}) {
-    IntroFolder folder;
-    const RunResult run = RunScript(folder, line + "\nP1\n-EOT-\n");
-    ASSERT_EQ(run.process.exit_code, 0);
-    const auto pause = run.capture.LineRetrace("P1");
+TEST(Dialogue, EachSpeakerCommandShowsItsTwoColours) {
+  struct Case {
+    const char* line;
+    Rgb bright, dark;  // DAC entries 254 and 253
+  };
+  // 6-bit 60, 50, 40 and 30 are shown as 243, 203, 162 and 121.
+  const Case cases[] = {
+      {"-Hi", {203, 0, 0}, {121, 0, 0}}, {"*Hi", {203, 0, 0}, {121, 0, 0}},
+      {"+Hi", {0, 0, 243}, {0, 0, 162}}, {"/Hi", {0, 0, 243}, {0, 0, 162}},
+      {"}Hi", {0, 203, 0}, {0, 121, 0}}, {"=Hi", {203, 203, 203}, {121, 121, 121}},
+  };
+  std::string script;
+  for (const Case& c : cases) script += std::string(c.line) + "\nP1\n";
+  IntroFolder folder;
+  const RunResult run = RunScript(folder, script + "-EOT-\n");
+  ASSERT_EQ(run.process.exit_code, 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    const auto pause = run.capture.LineRetrace("P1", i);
     ASSERT_TRUE(pause);
-    EXPECT_EQ(PixelAt(run.capture.ImageAtRetrace(*pause + 1), 5, 146), colour) << line;
+    const png::RgbImage shown = run.capture.ImageAtRetrace(*pause + 1);
+    EXPECT_EQ(PixelAt(shown, 5, 146), cases[i].bright);
+    EXPECT_EQ(PixelAt(shown, 5, 152), cases[i].dark);
   }
 }
-
 TEST(Dialogue, FifthLetterOfTheRunStartsTheFirstBlinkWithFramesTenRetracesApart) {
   IntroFolder folder;
   const std::string line = "-Abcdefghijklmnop";
@@ -116,18 +129,23 @@ TEST(Dialogue, FifthLetterOfTheRunStartsTheFirstBlinkWithFramesTenRetracesApart)
   EXPECT_LE(changes[0].first, *start + 30 + 1);
 }
 
-TEST(Dialogue, TooLittleMemoryForTheFacesOrTheFontEndsWithTheLoadersLine) {
+TEST(Dialogue, TooLittleMemoryEndsWithTheLineOfWhatDidNotFit) {
   struct Case {
     uint32_t mouth_width, mouth_height, cell_width, cell_height, ink_width, ink_height;
-    std::string heap_kb, message;
+    std::string heap_kb;
+    int exit_code;
+    std::string message;
   };
   // Script slots (70 x 128 bytes) and the off-screen frame take 72960 bytes;
-  // every member's expansion needs 35256 more for a moment.
+  // every member's expansion needs 35256 more for a moment. The loaders
+  // check their own allocations; the slots' are checked by no one.
   const std::vector<Case> cases = {
-      {50, 60, 8, 10, 5, 7, "106", "error allocating memory:faces.ico"},
-      {10, 4, 16, 32, 12, 30, "107", "error allocating memory for frames"},
+      {50, 60, 8, 10, 5, 7, "106", 255, "error allocating memory:faces.ico"},
+      {10, 4, 16, 32, 12, 30, "107", 255, "error allocating memory for frames"},
+      {10, 4, 8, 10, 5, 7, "8", 203, "Heap overflow: no free block of 123 bytes."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     IntroFolder folder;
     folder.AddPicture("STARBASE.PCX");
     folder.AddFaces(c.mouth_width, c.mouth_height);
@@ -135,10 +153,13 @@ TEST(Dialogue, TooLittleMemoryForTheFacesOrTheFontEndsWithTheLoadersLine) {
     folder.AddScript("-EOT-\n");
     folder.Pack();
     const RunResult run = folder.Run({"-RUN"}, {{"INTRO_HEAP_KB", c.heap_kb}});
-    EXPECT_EQ(run.process.exit_code, 255) << c.message;
-    EXPECT_NE(run.process.out.find(c.message + "\r\n"), std::string::npos) << run.process.out;
-    EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3) << c.message;
-    EXPECT_EQ(TextRows(run.capture)[0].substr(0, c.message.size()), c.message);
+    EXPECT_EQ(run.process.exit_code, c.exit_code);
+    EXPECT_EQ(run.capture.SummaryNumber("exit_code"), c.exit_code);
+    EXPECT_EQ(run.process.out, c.message + "\r\n");
+    EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
+    std::vector<std::string> rows(25, std::string(80, ' '));
+    rows[0].replace(0, c.message.size(), c.message);
+    EXPECT_EQ(TextRows(run.capture), rows);
   }
 }
 

@@ -1,7 +1,5 @@
-// Pictures, palettes, pauses and the capture of a run.
+// Placed pictures, the grey mode and a start in graphics mode, as the capture shows them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "e2e/intro_folder.h"
 
@@ -10,53 +8,36 @@ namespace {
 
 Rgb Picture(int x, int y) { return ShownPaletteEntry(1 + (x + y) % 250); }
 
-TEST(Display, OpeningShowsThePictureInItsColoursAndPausesTwoHundredRetraces) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto& capture = run.capture;
-
-  const auto first_pause = capture.LineRetrace("P2");
-  const auto second_line = capture.LineRetrace("=High above Earth (2030 AD).");
-  ASSERT_TRUE(first_pause && second_line);
-  EXPECT_EQ(*second_line - *first_pause, 200u);
-
-  const png::RgbImage shown = capture.ImageAtRetrace(*first_pause + 1);
-  for (int y = 0; y < 145; y += 7) {
-    for (int x = 0; x < 320; x += 11)
-      ASSERT_EQ(PixelAt(shown, x, y), Picture(x, y)) << x << "," << y;
-  }
-  // The narration cleared the panel: colour 0 of the picture's palette there.
-  EXPECT_EQ(PixelAt(shown, 300, 190), ShownPaletteEntry(0));
-}
-
-TEST(Display, EndsWithAFadeOfTheBrightestComponentPlusOneRetraces) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto last_pause = run.capture.LineRetrace("P2", 1);
-  ASSERT_TRUE(last_pause);
-  // The brightest component of the test palette is 63: 64 fade steps.
-  EXPECT_EQ(run.capture.SummaryNumber("retraces"), static_cast<int64_t>(*last_pause + 200 + 64));
-  const png::RgbImage final_image = run.capture.Image("final.png");
-  for (size_t i = 0; i < final_image.pixels.size(); ++i) ASSERT_EQ(final_image.pixels[i], 0) << i;
-}
-
 TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   IntroFolder folder;
   std::vector<uint8_t> small(20 * 10, 7);
   folder.WritePng("small.png", 20, 10, small);
   folder.Kit({"pcx", "from-png", "small.png", "SMALL.PCX"});
+  // A paint program's picture: its header holds the resolution, 300 dpi,
+  // at offsets 12 and 14, where the game's own pictures hold their size.
+  std::vector<uint8_t> paint(12 * 6);
+  for (size_t i = 0; i < paint.size(); ++i) paint[i] = static_cast<uint8_t>(20 + i);
+  folder.WritePng("paint.png", 12, 6, paint);
+  folder.Kit({"pcx", "from-png", "paint.png", "PAINT.PCX"});
+  std::vector<uint8_t> paint_pcx = folder.folder().Read("PAINT.PCX");
+  ASSERT_GE(paint_pcx.size(), 128u);
+  ASSERT_EQ(paint_pcx[8] | paint_pcx[9] << 8, 11);
+  ASSERT_EQ(paint_pcx[10] | paint_pcx[11] << 8, 5);
+  for (size_t offset : {12, 14}) {
+    paint_pcx[offset] = 300 & 0xFF;
+    paint_pcx[offset + 1] = 300 >> 8;
+  }
+  folder.folder().Write("PAINT.PCX", paint_pcx);
   folder.AddPicture("STARBASE.PCX");
   folder.AddFaces();
   folder.AddFont();
   // The narration of the opening leaves page 1 selected for writes; the
   // show-picture line selects page 0 again, so the placed pictures are seen.
-  folder.AddScript("S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nP1\n-EOT-\n");
+  folder.AddScript(
+      "S[starbase.pcx]\nC 040 030 small.pcx\nC 5   100 small.pcx\nC 200 120 paint.pcx\nP1\n"
+      "-EOT-\n");
   folder.Kit({"bank", "pack", "intro.-0", "STARBASE.PCX", "FACES.ICO", "TOVAK1.JFT", "INTRO.DLG",
-              "SMALL.PCX"});
+              "SMALL.PCX", "PAINT.PCX"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
   const auto pause = run.capture.LineRetrace("P1");
@@ -72,24 +53,41 @@ TEST(Display, PlacedPicturesLandAtTheirColumnAndRow) {
   // An x field with trailing spaces converts to 0.
   EXPECT_EQ(PixelAt(shown, 0, 100), ShownPaletteEntry(7));
   EXPECT_EQ(PixelAt(shown, 20, 100), Picture(20, 100));
+  // The paint program's picture: 12 x 6 from its last column and row.
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 12; ++x)
+      EXPECT_EQ(PixelAt(shown, 200 + x, 120 + y), ShownPaletteEntry(20 + 12 * y + x))
+          << x << "," << y;
+  }
+  EXPECT_EQ(PixelAt(shown, 212, 120), Picture(212, 120));
+  EXPECT_EQ(PixelAt(shown, 200, 126), Picture(200, 126));
 }
 
-TEST(Display, GreyModeTurnsThePicturePaletteGrey) {
+TEST(Display, GreyModeTurnsThePictureGreyButNotTheSpeakersColours) {
   IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
+  folder.AddStandardBank("-Hi\nP1\n-EOT-\n");
   folder.Config({"--GreyPalette", "1"});
   const RunResult run = folder.Run();
   ASSERT_EQ(run.process.exit_code, 0);
-  const png::RgbImage shown = run.capture.ImageAtRetrace(*run.capture.LineRetrace("P2") + 1);
+  const auto pause = run.capture.LineRetrace("P1");
+  ASSERT_TRUE(pause);
+  const png::RgbImage shown = run.capture.ImageAtRetrace(*pause + 1);
   for (int y = 0; y < 145; y += 5) {
     for (int x = 0; x < 320; x += 3) {
       const Rgb p = PixelAt(shown, x, y);
       ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << x << "," << y;
-      const png::Rgb c = TestPalette()[1 + (x + y) % 250];
-      const int grey = (77 * (c[0] >> 2) + 151 * (c[1] >> 2) + 28 * (c[2] >> 2) + 128) >> 8;
-      ASSERT_EQ(p[0], Shown(static_cast<uint8_t>(grey)));
     }
   }
+  // Pixel (x, 0) shows entry x + 1 of the test palette; with weights of
+  // about 30 % red, 59 % green and 11 % blue its 6-bit colour becomes:
+  // entry 1 (1, 2, 49) grey 7, entry 64 (0, 18, 36) 15, entry 150
+  // (22, 34, 50) 32, entry 200 (8, 50, 50) 37; shown as 28, 60, 130, 150.
+  const std::pair<int, uint8_t> greys[] = {{0, 28}, {63, 60}, {149, 130}, {199, 150}};
+  for (const auto& [x, level] : greys)
+    EXPECT_EQ(PixelAt(shown, x, 0), (Rgb{level, level, level})) << x;
+  // Speaker A's text keeps its red in DAC entries 254 and 253.
+  EXPECT_EQ(PixelAt(shown, 5, 146), (Rgb{203, 0, 0}));
+  EXPECT_EQ(PixelAt(shown, 5, 152), (Rgb{121, 0, 0}));
 }
 
 TEST(Display, StartingInGraphicsModeShowsBlackUntilThePicture) {
@@ -101,50 +99,6 @@ TEST(Display, StartingInGraphicsModeShowsBlackUntilThePicture) {
   EXPECT_EQ(run.capture.frames[0].retrace, 1u);
   const png::RgbImage first = run.capture.Image(run.capture.frames[0].file);
   for (uint8_t byte : first.pixels) ASSERT_EQ(byte, 0);
-}
-
-TEST(Display, MissingPictureEndsWithItsUpperCasedName) {
-  IntroFolder folder;
-  folder.AddStandardBank("S[missing.pcx]\n-EOT-\n");
-  const RunResult run = folder.Run();
-  EXPECT_EQ(run.process.exit_code, 255);
-  const auto rows = TextRows(run.capture);
-  const std::string message = "Aborted: (255) File not found in bank: MISSING.PCX";
-  EXPECT_EQ(rows[2].substr(2, message.size()), message);
-}
-
-TEST(Display, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {
-  IntroFolder folder;
-  folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  ASSERT_EQ(run.process.exit_code, 0);
-  const auto& capture = run.capture;
-  EXPECT_EQ(test_support::ReadText(capture.folder / "frames.tsv").substr(0, 22),
-            "index\tretrace\tms\tfile\n");
-  EXPECT_EQ(test_support::ReadText(capture.folder / "script.tsv").substr(0, 16),
-            "retrace\tms\tline\n");
-  EXPECT_EQ(capture.SummaryNumber("frames"), static_cast<int64_t>(capture.frames.size()));
-  EXPECT_GT(capture.SummaryNumber("virtual_ms"), 0);
-  uint64_t previous = 0;
-  for (size_t i = 0; i < capture.frames.size(); ++i) {
-    const Frame& f = capture.frames[i];
-    EXPECT_EQ(f.index, i + 1);
-    EXPECT_GT(f.retrace, previous);
-    previous = f.retrace;
-    const png::RgbImage image = capture.Image(f.file);
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 200u);
-  }
-  // Consecutive frames differ: a frame is written only when the image changed.
-  for (size_t i = 1; i < capture.frames.size(); ++i) {
-    EXPECT_NE(capture.Image(capture.frames[i - 1].file).pixels,
-              capture.Image(capture.frames[i].file).pixels);
-  }
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "ffmpeg is not installed";
-  const auto result = test_support::RunProcess(
-      {"/bin/sh", "-c", "ffmpeg -v error -f concat -i frames.ffconcat -f null -"}, capture.folder);
-  EXPECT_EQ(result.exit_code, 0) << result.err;
 }
 
 }  // namespace

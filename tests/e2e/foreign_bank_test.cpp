@@ -7,15 +7,18 @@
 #include "support/bank_builder.h"
 
 #ifdef INTRO_HAVE_LIBSTORM
-
 extern "C" unsigned int StormImplode(unsigned int (*read_buf)(char* buf, unsigned int* size,
                                                               void* param),
                                      void (*write_buf)(char* buf, unsigned int* size, void* param),
                                      char* work_buf, void* param, unsigned int* type,
                                      unsigned int* dsize) __asm__("implode");
+#endif
 
 namespace e2e {
 namespace {
+
+#ifdef INTRO_HAVE_LIBSTORM
+constexpr bool kHaveLibstorm = true;
 
 struct Streams {
   std::vector<uint8_t> input;
@@ -44,6 +47,13 @@ std::vector<uint8_t> ForeignImplode(const std::vector<uint8_t>& data, unsigned i
   StormImplode(ReadInput, WriteOutput, work.data(), &s, &mode, &dictionary);
   return s.output;
 }
+#else
+constexpr bool kHaveLibstorm = false;
+std::vector<uint8_t> ForeignImplode(const std::vector<uint8_t>&, unsigned int, unsigned int) {
+  return {};
+}
+#endif
+constexpr char kWithoutLibstorm[] = "libstorm (Debian: libstorm-dev) is not installed";
 
 std::vector<uint8_t> Sample(int kind) {
   std::vector<uint8_t> data;
@@ -60,6 +70,7 @@ std::vector<uint8_t> Sample(int kind) {
 }
 
 TEST(ForeignBank, EveryModeAndDictionaryExtractsByteExact) {
+  if (!kHaveLibstorm) GTEST_SKIP() << kWithoutLibstorm;
   IntroFolder folder;
   std::vector<uint8_t> bank;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> members;
@@ -85,6 +96,7 @@ TEST(ForeignBank, EveryModeAndDictionaryExtractsByteExact) {
 }
 
 TEST(ForeignBank, ThePlayerRunsFromAForeignBankAsFromOurs) {
+  if (!kHaveLibstorm) GTEST_SKIP() << kWithoutLibstorm;
   IntroFolder ours;
   ours.AddStandardBank("-Hello\nP1\n-EOT-\n");
   const RunResult expected = ours.Run();
@@ -115,5 +127,3 @@ TEST(ForeignBank, ThePlayerRunsFromAForeignBankAsFromOurs) {
 
 }  // namespace
 }  // namespace e2e
-
-#endif

@@ -16,6 +16,7 @@
 
 #include "host/png_file.h"
 #include "support/process.h"
+#include "support/shown_levels.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -34,9 +35,7 @@ inline std::vector<png::Rgb> TestPalette() {
 }
 
 // What the screen shows for a 6-bit DAC value.
-inline uint8_t Shown(uint8_t six_bit) {
-  return static_cast<uint8_t>((six_bit << 2) | (six_bit >> 4));
-}
+inline uint8_t Shown(uint8_t six_bit) { return test_support::ShownLevel(six_bit); }
 inline Rgb ShownPaletteEntry(int index) {
   const png::Rgb p = TestPalette()[index];
   return {Shown(p[0] >> 2), Shown(p[1] >> 2), Shown(p[2] >> 2)};

@@ -1,6 +1,8 @@
 // The program's start and its fatal endings, as a person at the screen sees them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "e2e/intro_folder.h"
 
 namespace e2e {
@@ -13,62 +15,92 @@ bool NoTempFileLeft(const IntroFolder& folder) {
   return true;
 }
 
-TEST(Startup, WithoutTheSwitchEndsWith255AndLeavesTheScreenAsItWas) {
+const std::string kBlankRow(80, ' ');
+
+TEST(Startup, WithoutTheSwitchEndsWith255BeforeAnythingIsShown) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
   for (const auto& parameters :
        std::vector<std::vector<std::string>>{{}, {"RUN"}, {"/RUN"}, {"-RUNX"}}) {
+    SCOPED_TRACE(parameters.empty() ? "no parameter" : parameters[0]);
     const RunResult run = folder.Run(parameters);
     EXPECT_EQ(run.process.exit_code, 255);
+    EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 255);
     EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
-    EXPECT_EQ(run.capture.frames.size(), 0u);
-    for (const std::string& row : TextRows(run.capture)) EXPECT_EQ(row, std::string(80, ' '));
+    EXPECT_EQ(run.capture.SummaryNumber("frames"), 0);
+    // Only the start-up's joystick detection has passed, across one retrace.
+    EXPECT_EQ(run.capture.SummaryNumber("retraces"), 1);
+    EXPECT_EQ(run.capture.script.size(), 0u);
+    EXPECT_EQ(TextRows(run.capture), std::vector<std::string>(25, kBlankRow));
+    EXPECT_EQ(run.process.out, "");
+    EXPECT_EQ(run.process.err, "");
     EXPECT_TRUE(NoTempFileLeft(folder));
   }
 }
 
-TEST(Startup, MissingBankShowsTheAbortLineInBrightWhite) {
-  IntroFolder folder;
-  const RunResult run = folder.Run({"-run"});
-  EXPECT_EQ(run.process.exit_code, 255);
-  const auto rows = TextRows(run.capture);
-  ASSERT_EQ(rows.size(), 25u);
-  const std::string message = "Aborted: (255) intro.-0 bank does not exist. (2)";
-  EXPECT_EQ(rows[2].substr(2, message.size()), message);
-  EXPECT_EQ(rows[2].find_first_not_of(' ', 2 + message.size()), std::string::npos);
-  const auto attributes = TextRows(run.capture, "text-attr.txt");
-  std::string bright_white;
-  for (size_t i = 0; i < message.size(); ++i) bright_white += "0F";
-  EXPECT_EQ(attributes[2].substr(4, bright_white.size()), bright_white);
-  EXPECT_NE(run.process.err.find(message), std::string::npos) << "the terminal shows the line too";
-  EXPECT_TRUE(NoTempFileLeft(folder));
+TEST(Startup, FatalErrorsShowTheAbortLineInBrightWhiteOnRowTwo) {
+  struct Case {
+    const char* what;
+    std::function<void(IntroFolder&)> prepare;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no bank", [](IntroFolder&) {}, "Aborted: (255) intro.-0 bank does not exist. (2)"},
+      {"a bank without the script",
+       [](IntroFolder& folder) {
+         folder.AddPicture("STARBASE.PCX");
+         folder.AddFaces();
+         folder.AddFont();
+         folder.Pack();
+       },
+       "Aborted: (255) File not found in bank: INTRO.DLG"},
+      // The name field holds 12 characters: the closing bracket belongs to
+      // a name of 11.
+      {"a script that names a missing picture",
+       [](IntroFolder& folder) { folder.AddStandardBank("S[missing.pcx]\n-EOT-\n"); },
+       "Aborted: (255) File not found in bank: MISSING.PCX]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntroFolder folder;
+    c.prepare(folder);
+    const RunResult run = folder.Run({"-run"});
+    EXPECT_EQ(run.process.exit_code, 255);
+    EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 255);
+    EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
+    std::vector<std::string> rows(25, kBlankRow);
+    rows[2].replace(2, c.message.size(), c.message);
+    EXPECT_EQ(TextRows(run.capture), rows);
+    const auto attributes = TextRows(run.capture, "text-attr.txt");
+    ASSERT_EQ(attributes.size(), 25u);
+    std::string bright_white;
+    for (size_t i = 0; i < c.message.size(); ++i) bright_white += "0F";
+    EXPECT_EQ(attributes[2].substr(4, bright_white.size()), bright_white);
+    EXPECT_EQ(run.process.err, "  " + c.message + "\n") << "the terminal shows the line too";
+    EXPECT_TRUE(NoTempFileLeft(folder));
+  }
 }
 
-TEST(Startup, BankWithoutTheScriptNamesTheMember) {
-  IntroFolder folder;
-  folder.AddPicture("STARBASE.PCX");
-  folder.AddFaces();
-  folder.AddFont();
-  folder.Pack();
-  const RunResult run = folder.Run();
-  EXPECT_EQ(run.process.exit_code, 255);
-  const auto rows = TextRows(run.capture);
-  EXPECT_EQ(rows[2].substr(2, 48), "Aborted: (255) File not found in bank: INTRO.DLG");
-  EXPECT_TRUE(NoTempFileLeft(folder));
-}
-
-TEST(Startup, ScriptOfOnlyTheEndMarkerPlaysTheOpeningAndEndsWithZero) {
+TEST(Startup, AHostSettingThatCannotBeUsedEndsWith2BeforeTheProgramStarts) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
-  const RunResult run = folder.Run();
-  EXPECT_EQ(run.process.exit_code, 0);
-  EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 0);
-  EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 0x13);
-  const std::vector<std::string> opening = {"S[starbase.pcx]", "=Space Station Liberty", "P2",
-                                            "=High above Earth (2030 AD).", "P2"};
-  ASSERT_EQ(run.capture.script.size(), opening.size());
-  for (size_t i = 0; i < opening.size(); ++i) EXPECT_EQ(run.capture.script[i][2], opening[i]);
-  EXPECT_TRUE(NoTempFileLeft(folder));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"INTRO_HEAP_KB=577", "intro: INTRO_HEAP_KB must be a number of KiB from 0 to 576\n"},
+      {"INTRO_START_MODE=4",
+       "intro: INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)\n"},
+      {"INTRO_SPEED=slow", "intro: INTRO_SPEED must be realtime or fast\n"},
+  };
+  for (const auto& [setting, line] : cases) {
+    SCOPED_TRACE(setting);
+    const size_t equals = setting.find('=');
+    const RunResult run =
+        folder.Run({"-RUN"}, {{setting.substr(0, equals), setting.substr(equals + 1)}});
+    EXPECT_EQ(run.process.exit_code, 2);
+    EXPECT_EQ(run.process.err, line);
+    EXPECT_EQ(run.process.out, "");
+    EXPECT_FALSE(std::filesystem::exists(run.capture.folder)) << "the program did not start";
+    EXPECT_TRUE(NoTempFileLeft(folder));
+  }
 }
 
 }  // namespace

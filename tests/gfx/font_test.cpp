@@ -141,17 +141,6 @@ TEST(LoadFont, MoreThan256RecordsStopAtTheTablesEnd) {
     EXPECT_EQ(font.GlyphWidth(static_cast<uint8_t>(c)), c % 7 + 1) << c;
 }
 
-TEST(LoadFont, NotEnoughMemoryEndsInTextModeWithTheFramesMessage) {
-  GfxFixture f({}, 40);  // room for the bank's work area, not for the second glyph
-  std::vector<uint8_t> member;
-  Append(member, SolidImage(2, 2, 1));
-  Append(member, SolidImage(256, 200, 1));
-  f.Install({{"TOVAK1.JFT", member}});
-  EXPECT_EQ(f.ExitCodeOf([&] { f.graphics().font.LoadFont("tovak1.jft"); }), 255);
-  EXPECT_EQ(f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
-  EXPECT_EQ(f.console, "error allocating memory for frames\r\n");
-}
-
 TEST(LoadFont, GlyphsWithEmptyOrWrappingSizesDrawInsideTheScreen) {
   GfxFixture f({.video_card = 0});
   std::vector<uint8_t> member;

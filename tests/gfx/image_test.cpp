@@ -149,19 +149,32 @@ TEST(ImageSet, MoreThan101ImagesStopAtEntry100) {
   EXPECT_FALSE(f.folder.Exists("INTRO.$$$"));  // the member was closed
 }
 
-TEST(ImageSet, NotEnoughMemoryEndsInTextModeWithTheMemberName) {
-  // 40 KiB: room for the bank's work area while the member is expanded, not
-  // for a 51204-byte image.
-  GfxFixture f({}, 40);
-  std::vector<uint8_t> member;
-  Append(member, SolidImage(2, 2, 1));
-  Append(member, SolidImage(256, 200, 1));
-  f.Install({{"FACES.ICO", member}});
-  EXPECT_EQ(f.ExitCodeOf([&] { f.graphics().images.LoadImageSet("faces.ico"); }), 255);
-  EXPECT_EQ(f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
-  EXPECT_EQ(f.console, "error allocating memory:faces.ico\r\n");
+TEST(Loaders, NotEnoughMemoryEndsInTextModeWithTheLoadersLine) {
+  struct Case {
+    const char* member;
+    void (*load)(gfx::Graphics&);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"FACES.ICO", [](gfx::Graphics& g) { g.images.LoadImageSet("faces.ico"); },
+       "error allocating memory:faces.ico\r\n"},
+      {"TOVAK1.JFT", [](gfx::Graphics& g) { g.font.LoadFont("tovak1.jft"); },
+       "error allocating memory for frames\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    // 40 KiB: room for the bank's work area while the member is expanded,
+    // not for a 51204-byte image or glyph after a small one.
+    GfxFixture f({}, 40);
+    std::vector<uint8_t> member;
+    Append(member, SolidImage(2, 2, 1));
+    Append(member, SolidImage(256, 200, 1));
+    f.Install({{c.member, member}});
+    EXPECT_EQ(f.ExitCodeOf([&] { c.load(f.graphics()); }), 255);
+    EXPECT_EQ(f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
+    EXPECT_EQ(f.console, c.line);
+  }
 }
-
 TEST(ImageSet, EmptyAndWrappingSizesStayInsideTheirBlocks) {
   GfxFixture f;
   std::vector<uint8_t> member;

@@ -83,7 +83,10 @@ TEST(ShowLoadedPalette, GreyModeTurnsTheDacAndAllThreeCopiesGreyExceptEntry255) 
     EXPECT_EQ(dac[i * 3], dac[i * 3 + 1]);
     EXPECT_EQ(dac[i * 3], dac[i * 3 + 2]);
   }
-  EXPECT_NE(dac[3 * 100], 0);  // a coloured entry became a grey, not black
+  // Weights of about 30 % red, 59 % green and 11 % blue: entry 1 (1, 3, 7)
+  // becomes 3, entry 100 (36, 44, 60) becomes 43.
+  EXPECT_EQ(dac[3 * 1], 3);
+  EXPECT_EQ(dac[3 * 100], 43);
   EXPECT_EQ(dac[765], 40);
   EXPECT_EQ(dac[766], 2);
   EXPECT_EQ(dac[767], 9);

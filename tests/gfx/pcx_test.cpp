@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "gfx/pcx_decode.h"
@@ -65,65 +66,105 @@ TEST(PcxPictures, PaletteIsShiftedToSixBitsIntoAllThreeCopiesWithoutTouchingTheD
   EXPECT_EQ(f.vga().dac(), dac_before);
 }
 
-TEST(PcxPictures, RunsOfLengthZeroAndRunsPastTheRowEnd) {
+using Pixels = std::vector<std::pair<size_t, uint8_t>>;
+
+// `count` target offsets from `from` on, all of `value`.
+Pixels Span(size_t from, size_t count, uint8_t value) {
+  Pixels pixels;
+  for (size_t i = 0; i < count; ++i) pixels.push_back({from + i, value});
+  return pixels;
+}
+Pixels Join(std::initializer_list<Pixels> parts) {
+  Pixels pixels;
+  for (const Pixels& part : parts) pixels.insert(pixels.end(), part.begin(), part.end());
+  return pixels;
+}
+
+// A member with the header's four size fields given apart, then the data.
+std::vector<uint8_t> Member(uint16_t last_column, uint16_t last_row, uint16_t width,
+                            uint16_t height, const std::vector<uint8_t>& data,
+                            const std::vector<uint8_t>& palette = test_support::GreyRampPalette()) {
+  auto m = PcxHeader(last_column, last_row, width, height);
+  m.insert(m.end(), data.begin(), data.end());
+  m.insert(m.end(), palette.begin(), palette.end());
+  return m;
+}
+
+// Data that fills everything it reaches with colour 9 in runs of 63.
+std::vector<uint8_t> Runs(size_t pairs) {
+  std::vector<uint8_t> data;
+  for (size_t i = 0; i < pairs; ++i) data.insert(data.end(), {0xFF, 9});
+  return data;
+}
+
+TEST(PcxPictures, BothDecodersLayOutTheirRowsAsTheHeaderSays) {
   struct Case {
     const char* what;
-    uint16_t width, height;
-    std::vector<uint8_t> data;
-    // (offset, value) pairs expected in the target; every other byte untouched
-    std::vector<std::pair<size_t, uint8_t>> pixels;
+    std::vector<uint8_t> member;
+    // (offset, value) pairs expected in LoadPcxPicture's target, and from
+    // the top-left corner of DrawPcxAt at (100, 50) where they differ;
+    // every other byte untouched
+    Pixels loaded;
+    std::optional<Pixels> placed = std::nullopt;
+    // the first component of the loaded palette, where a case checks it
+    std::optional<uint8_t> first_palette_value = std::nullopt;
   };
-  std::vector<Case> cases;
-  cases.push_back(
-      {"C0h consumes its colour byte and draws nothing", 4, 1, {1, 0xC0, 9, 2, 3, 4}, {}});
-  for (size_t i = 0; i < 4; ++i) cases.back().pixels.push_back({i, static_cast<uint8_t>(i + 1)});
-  cases.push_back(
-      {"a run ending exactly at the row end ends the row", 6, 2, {0xC6, 5, 0xC6, 6}, {}});
-  for (size_t i = 0; i < 6; ++i) cases.back().pixels.push_back({i, 5});
-  for (size_t i = 0; i < 6; ++i) cases.back().pixels.push_back({320 + i, 6});
-  cases.push_back(
-      {"a narrow picture's run spills to the right of it", 10, 2, {0xCC, 7, 0xCA, 8}, {}});
-  for (size_t i = 0; i < 12; ++i) cases.back().pixels.push_back({i, 7});
-  for (size_t i = 0; i < 10; ++i) cases.back().pixels.push_back({320 + i, 8});
-  cases.push_back({"a 320-wide picture's last run spills into the next row",
-                   320,
-                   1,
-                   {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 2, 2, 2, 0xC5, 3},
-                   {}});
-  for (size_t i = 0; i < 315; ++i) cases.back().pixels.push_back({i, 1});
-  for (size_t i = 315; i < 318; ++i) cases.back().pixels.push_back({i, 2});
-  for (size_t i = 318; i < 323; ++i) cases.back().pixels.push_back({i, 3});
+  const std::vector<uint8_t> spill_row = {0xFF, 1, 0xFF, 1, 0xFF, 1,    0xFF, 1,
+                                          0xFF, 1, 2,    2, 2,    0xC5, 3};
+  std::vector<uint8_t> spill_then_row = spill_row;
+  for (int i = 0; i < 5; ++i) spill_then_row.insert(spill_then_row.end(), {0xFF, 4});
+  spill_then_row.insert(spill_then_row.end(), {0xC5, 4});
+  std::vector<uint8_t> stalled = PcxHeader(319, 199, 320, 200);
+  stalled.insert(stalled.end(), {0xC3, 7});
+  stalled.insert(stalled.end(), 3000, 0xC0);
+  const std::vector<Case> cases = {
+      {"C0h consumes its colour byte and draws nothing", PcxMember(4, 1, {1, 0xC0, 9, 2, 3, 4}),
+       Pixels{{0, 1}, {1, 2}, {2, 3}, {3, 4}}},
+      {"a run ending exactly at the row end ends the row", PcxMember(6, 2, {0xC6, 5, 0xC6, 6}),
+       Join({Span(0, 6, 5), Span(320, 6, 6)})},
+      {"a narrow picture's run spills to the right of it", PcxMember(10, 2, {0xCC, 7, 0xCA, 8}),
+       Join({Span(0, 12, 7), Span(320, 10, 8)})},
+      {"a 320-wide picture's last run spills into the next row", PcxMember(320, 1, spill_row),
+       Join({Span(0, 315, 1), Span(315, 3, 2), Span(318, 5, 3)})},
+      {"the spilled pixels of a 320-wide row are overwritten by the next row",
+       PcxMember(320, 2, spill_then_row),
+       Join({Span(0, 315, 1), Span(315, 3, 2), Span(318, 2, 3), Span(320, 320, 4)})},
+      {"a narrower picture leaves the rest of the target", PcxMember(3, 2, {1, 8, 15, 4, 11, 18}),
+       Pixels{{0, 1}, {1, 8}, {2, 15}, {320, 4}, {321, 11}, {322, 18}}},
+      {"data that stalls in runs of length 0 keeps the pixels before it", stalled, Span(0, 3, 7)},
+      // The placed decoder takes its size from offsets 8 and 10, the
+      // full-screen one from 12 and 14.
+      {"a placed picture is 2 x 1 where the full-screen one is 4 x 2",
+       Member(1, 0, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}),
+       Pixels{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {320, 5}, {321, 6}, {322, 7}, {323, 8}},
+       Pixels{{0, 1}, {1, 2}}},
+      {"a placed picture is 4 x 2 where the full-screen one is 2 x 1",
+       Member(3, 1, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}), Pixels{{0, 1}, {1, 2}},
+       Pixels{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {320, 5}, {321, 6}, {322, 7}, {323, 8}}},
+      {"a height of 0 draws nothing full-screen; a last row of 0 is one placed row",
+       Member(319, 0, 320, 0, Runs(100), std::vector<uint8_t>(768, 4)), Pixels{}, Span(0, 378, 9),
+       uint8_t{1}},
+  };
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GfxFixture f;
-    f.Install({{"R.PCX", PcxMember(c.width, c.height, c.data)}});
+    f.Install({{"R.PCX", c.member}});
     const auto target = Load(f, "R.PCX");
     std::vector<uint8_t> expected(target.size(), kUntouched);
-    for (auto [offset, value] : c.pixels) expected[offset] = value;
+    for (auto [offset, value] : c.loaded) expected[offset] = value;
     EXPECT_EQ(target, expected);
+    if (c.first_palette_value) {
+      EXPECT_EQ(f.graphics().palettes.LoadedPalette[0], *c.first_palette_value);
+    }
 
-    // The placed decoder at (100, 50) lays out the same bytes.
     f.FillPage(0, kUntouched);
     f.graphics().pictures.DrawPcxAt(100, 50, "R.PCX");
+    const Pixels& placed = c.placed.value_or(c.loaded);
     std::vector<uint8_t> screen_expected(65536, kUntouched);
-    for (auto [offset, value] : c.pixels) screen_expected[50 * 320 + 100 + offset] = value;
+    for (auto [offset, value] : placed) screen_expected[50 * 320 + 100 + offset] = value;
     EXPECT_TRUE(std::equal(screen_expected.begin(), screen_expected.end(), f.Page(0).begin()));
   }
-}
-
-TEST(PcxPictures, SpilledPixelsOfA320WideRowAreOverwrittenByTheNextRow) {
-  GfxFixture f;
-  std::vector<uint8_t> data = {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 2, 2, 2, 0xC5, 3};
-  for (int i = 0; i < 5; ++i) data.insert(data.end(), {0xFF, 4});
-  data.insert(data.end(), {0xC5, 4});
-  f.Install({{"R.PCX", PcxMember(320, 2, data)}});
-  const auto target = Load(f, "R.PCX");
-  EXPECT_EQ(target[317], 2);
-  EXPECT_EQ(target[318], 3);
-  EXPECT_EQ(target[319], 3);
-  EXPECT_EQ(std::count(target.begin() + 320, target.begin() + 640, 4), 320);
-  EXPECT_EQ(target[640], kUntouched);
 }
 
 TEST(PcxPictures, PlacedPictureChangesExactlyItsRectangle) {
@@ -141,23 +182,6 @@ TEST(PcxPictures, PlacedPictureChangesExactlyItsRectangle) {
   }
   EXPECT_EQ(std::count(f.Page(1).begin(), f.Page(1).end(), 0), 65536);
   EXPECT_EQ(f.graphics().palettes.LoadedPalette, loaded_before);
-}
-
-TEST(PcxPictures, NarrowerPictureLeavesTheRestOfTheTarget) {
-  GfxFixture f;
-  f.Install({{"N.PCX", PcxPicture(3, 2, Pattern)}});
-  const auto target = Load(f, "N.PCX");
-  std::vector<uint8_t> expected(target.size(), kUntouched);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) expected[y * 320 + x] = Pattern(x, y);
-  EXPECT_EQ(target, expected);
-}
-
-// Data that fills everything it reaches with colour 9 in runs of 63.
-std::vector<uint8_t> Runs(size_t pairs) {
-  std::vector<uint8_t> data;
-  for (size_t i = 0; i < pairs; ++i) data.insert(data.end(), {0xFF, 9});
-  return data;
 }
 
 TEST(PcxPictures, PicturesThatDoNotFitNeverWriteOutsideTheFrame) {
@@ -195,18 +219,6 @@ TEST(PcxPictures, PicturesThatDoNotFitNeverWriteOutsideTheFrame) {
   }
 }
 
-TEST(PcxPictures, HeightZeroDrawsNothing) {
-  GfxFixture f;
-  auto m = PcxHeader(319, 0, 320, 0);
-  const auto data = Runs(100);
-  m.insert(m.end(), data.begin(), data.end());
-  m.insert(m.end(), 768, 4);
-  f.Install({{"FLAT.PCX", m}});
-  const auto target = Load(f, "FLAT.PCX");
-  EXPECT_EQ(std::count(target.begin(), target.end(), kUntouched), 64000 + kGuard);
-  EXPECT_EQ(f.graphics().palettes.LoadedPalette[0], 1);
-}
-
 TEST(PcxPictures, TruncatedAndStalledDataDecodeWithoutFault) {
   struct Case {
     const char* what;
@@ -242,18 +254,6 @@ TEST(PcxPictures, TruncatedAndStalledDataDecodeWithoutFault) {
     f.graphics().pictures.DrawPcxAt(0, 0, "CUT.PCX");
     EXPECT_EQ(std::count(f.Page(0).begin() + 64000, f.Page(0).end(), kUntouched), 65536 - 64000);
   }
-}
-
-TEST(PcxPictures, StalledDataStillKeepsThePixelsBeforeIt) {
-  GfxFixture f;
-  auto m = PcxHeader(319, 199, 320, 200);
-  m.insert(m.end(), {0xC3, 7});
-  m.insert(m.end(), 3000, 0xC0);
-  f.Install({{"CUT.PCX", m}});
-  const auto target = Load(f, "CUT.PCX");
-  EXPECT_EQ(target[0], 7);
-  EXPECT_EQ(target[2], 7);
-  EXPECT_EQ(target[3], kUntouched);
 }
 
 TEST(DecodePcxRows, RowsFollowTheStrideAndBothStoresAgree) {

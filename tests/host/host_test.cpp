@@ -7,6 +7,7 @@
 #include "host/capture.h"
 #include "host/settings.h"
 #include "platform/machine.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -35,14 +36,11 @@ TEST(Capture, VisibleImageSpreadsSixBitValuesOverEightBits) {
             (std::vector<uint8_t>{0, 4, 130, 255, 65, 190}));
 }
 
+// The developer's own INTRO_* variables are out of the way while a test
+// sets its own, and come back afterwards.
 class Settings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* name : kNames) ::unsetenv(name);
-  }
-  void TearDown() override { SetUp(); }
-  static constexpr const char* kNames[] = {"INTRO_HOST", "INTRO_SPEED", "INTRO_CAPTURE",
-                                           "INTRO_HEAP_KB", "INTRO_START_MODE"};
+ private:
+  test_support::ScopedHostSettings clean_environment_;
 };
 
 TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
@@ -60,18 +58,47 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
 }
 
+TEST_F(Settings, InputAndItsDevices) {
+  std::string error;
+  host::HostSettings s = host::SettingsFromEnvironment(&error);
+  EXPECT_FALSE(s.devices.joystick) << "no joystick by default";
+  EXPECT_FALSE(s.devices.mouse) << "no mouse by default";
+  EXPECT_TRUE(s.input.empty());
+  ::setenv("INTRO_JOYSTICK", "present", 1);
+  ::setenv("INTRO_MOUSE", "present", 1);
+  ::setenv("INTRO_INPUT", "10:tap:A;20:joy:x=0", 1);
+  s = host::SettingsFromEnvironment(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(s.devices.joystick);
+  EXPECT_TRUE(s.devices.mouse);
+  EXPECT_EQ(s.input.size(), 3u);
+}
+
 TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
-  const std::vector<std::pair<const char*, const char*>> cases = {
-      {"INTRO_HOST", "window"},    {"INTRO_SPEED", "slow"}, {"INTRO_HEAP_KB", "577"},
-      {"INTRO_HEAP_KB", "12k"},    {"INTRO_HEAP_KB", "-1"}, {"INTRO_START_MODE", "4"},
-      {"INTRO_START_MODE", "13h"},
+  struct Case {
+    const char *name, *value, *error;
   };
-  for (const auto& [name, value] : cases) {
-    SetUp();
-    ::setenv(name, value, 1);
+  const char* const kHeap = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
+  const char* const kMode = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
+  const Case cases[] = {
+      {"INTRO_HOST", "window", "INTRO_HOST must be sdl or headless"},
+      {"INTRO_SPEED", "slow", "INTRO_SPEED must be realtime or fast"},
+      {"INTRO_HEAP_KB", "577", kHeap},
+      {"INTRO_HEAP_KB", "12k", kHeap},
+      {"INTRO_HEAP_KB", "-1", kHeap},
+      {"INTRO_START_MODE", "4", kMode},
+      {"INTRO_START_MODE", "13h", kMode},
+      {"INTRO_JOYSTICK", "yes", "INTRO_JOYSTICK must be none or present"},
+      {"INTRO_MOUSE", "Present", "INTRO_MOUSE must be none or present"},
+      {"INTRO_INPUT", "10:push:A",
+       "INTRO_INPUT: event 1 \"10:push:A\": unknown action \"push\" (down, up, tap, joy or mouse)"},
+  };
+  for (const Case& c : cases) {
+    ::setenv(c.name, c.value, 1);
     std::string error;
     host::SettingsFromEnvironment(&error);
-    EXPECT_NE(error, "") << name << "=" << value;
+    EXPECT_EQ(error, c.error) << c.name << "=" << c.value;
+    ::unsetenv(c.name);
   }
 }
 

@@ -102,7 +102,7 @@ Bytes DynamiteExplode(const Bytes& stream, DynamiteResult* result) {
 
 TEST(Peers, LibdynamiteDecodesOurPlainStreams) {
 #ifndef INTRO_HAVE_LIBDYNAMITE
-  GTEST_SKIP() << "libdynamite is not installed";
+  GTEST_SKIP() << "libdynamite (Debian: libdynamite-dev) is not installed";
 #else
   for (const Sample& sample : Samples()) {
     for (Dictionary dictionary : kDictionaries) {
@@ -123,7 +123,7 @@ Bytes ReadFile(const std::filesystem::path& path) {
 
 TEST(Peers, DynamiteToolDecodesOurPlainStreamFromAFile) {
 #ifndef DYNAMITE_PROGRAM
-  GTEST_SKIP() << "the dynamite tool is not installed";
+  GTEST_SKIP() << "the dynamite tool (Debian: dynamite) is not installed";
 #else
   const std::filesystem::path folder = testing::TempDir();
   const std::filesystem::path packed = folder / "implode_peer.bin";
@@ -172,7 +172,7 @@ Bytes StormExplodeBytes(const Bytes& stream) {
 
 TEST(Peers, WeDecodeLibstormStreams) {
 #ifndef INTRO_HAVE_LIBSTORM
-  GTEST_SKIP() << "libstorm is not installed";
+  GTEST_SKIP() << "libstorm (Debian: libstorm-dev) is not installed";
 #else
   for (const Sample& sample : Samples()) {
     for (LiteralMode mode : {LiteralMode::kPlain, LiteralMode::kCoded}) {
@@ -193,7 +193,7 @@ TEST(Peers, WeDecodeLibstormStreams) {
 
 TEST(Peers, LibstormDecodesOurStreams) {
 #ifndef INTRO_HAVE_LIBSTORM
-  GTEST_SKIP() << "libstorm is not installed";
+  GTEST_SKIP() << "libstorm (Debian: libstorm-dev) is not installed";
 #else
   for (const Sample& sample : Samples()) {
     for (LiteralMode mode : {LiteralMode::kPlain, LiteralMode::kCoded}) {

@@ -2,12 +2,9 @@
 // the fuzzer makes, so they run in the ordinary test suite too.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "bank/implode/implode.h"
 #include "implode/reference_explode.h"
+#include "support/fuzz_replay.h"
 
 namespace implode {
 namespace {
@@ -15,18 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 TEST(Regressions, FuzzExplodeInputs) {
-  const std::filesystem::path folder =
-      std::filesystem::path(INTRO_SOURCE_DIR) / "fuzz" / "regressions" / "fuzz_explode";
-  if (!std::filesystem::is_directory(folder)) {
-    GTEST_SKIP() << folder << " is missing";
-  }
-  int replayed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream file(entry.path(), std::ios::binary);
-    const Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-
+  test_support::ForEachKeptInput("fuzz_explode", [](const Bytes& data) {
     const reference::Expansion expected = reference::Explode(data);
     ExplodeResult result{};
     EXPECT_EQ(ExplodeBuffer(data, &result), expected.output);
@@ -38,9 +24,7 @@ TEST(Regressions, FuzzExplodeInputs) {
         EXPECT_EQ(result, ExplodeResult::kEnd);
       }
     }
-    ++replayed;
-  }
-  RecordProperty("replayed", replayed);
+  });
 }
 
 }  // namespace

@@ -126,34 +126,42 @@ TEST(Driver, WithoutTheRunSwitchNothingIsShown) {
   EXPECT_EQ(run.code, 255);
   EXPECT_TRUE(run.lines.empty());
   EXPECT_EQ(run.f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
+  EXPECT_EQ(run.f.console, "");
+  EXPECT_EQ(test_support::TextScreen(run.f), std::string(80 * 25, ' '));
+  // Only the start-up's joystick detection has passed: 15536 reads of a
+  // game port without a stick, across the first retrace.
+  EXPECT_EQ(run.f.machine->vga().retrace_count(), 1u);
 }
 
-TEST(Driver, HeapTooSmallForTheLineBuffersOrTheFrameEndsWith203) {
+TEST(Driver, HeapTooSmallEndsWithTheLineOfWhatDidNotFit) {
+  auto big_face = IntroMembers("-EOT-\n");
+  big_face[0].data = test_support::SolidImage(256, 200, 1);
   struct Case {
+    const char* what;
+    std::vector<TestMember> members;
     uint32_t heap_kb;
+    int code;
     uint8_t mode_after;  // the slots come before the display starts, the frame after
-    const char* message;
+    const char* console;
   };
-  for (const Case c : {Case{8, platform::VideoBios::kTextMode, "123 bytes"},
-                       Case{64, platform::VideoBios::kGraphicsMode, "64000 bytes"}}) {
-    SCOPED_TRACE(c.heap_kb);
-    IntroRun run(IntroMembers("-EOT-\n"), c.heap_kb);
-    EXPECT_EQ(run.code, 203);
+  const Case cases[] = {
+      {"the line buffers", IntroMembers("-EOT-\n"), 8, 203, platform::VideoBios::kTextMode,
+       "Heap overflow: no free block of 123 bytes.\r\n"},
+      {"the off-screen frame", IntroMembers("-EOT-\n"), 64, 203, platform::VideoBios::kGraphicsMode,
+       "Heap overflow: no free block of 64000 bytes.\r\n"},
+      // 108 KiB hold the line buffers, the frame and the bank's work area
+      // while a member is expanded, but not a 51204-byte face as well.
+      {"a face", big_face, 108, 255, platform::VideoBios::kTextMode,
+       "error allocating memory:faces.ico\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntroRun run(c.members, c.heap_kb);
+    EXPECT_EQ(run.code, c.code);
     EXPECT_TRUE(run.lines.empty());
     EXPECT_EQ(run.f.machine->video_bios().GetMode(), c.mode_after);
-    EXPECT_NE(run.f.console.find(c.message), std::string::npos) << run.f.console;
+    EXPECT_EQ(run.f.console, c.console);
   }
-}
-
-TEST(Driver, HeapTooSmallForTheFacesEndsWithTheirMessage) {
-  // 108 KiB hold the line buffers, the frame and the bank's work area while
-  // a member is expanded, but not a 51204-byte face as well.
-  auto members = IntroMembers("-EOT-\n");
-  members[0].data = test_support::SolidImage(256, 200, 1);
-  IntroRun run(members, 108);
-  EXPECT_EQ(run.code, 255);
-  EXPECT_EQ(run.f.console, "error allocating memory:faces.ico\r\n");
-  EXPECT_EQ(run.f.machine->video_bios().GetMode(), platform::VideoBios::kTextMode);
 }
 
 TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
@@ -161,11 +169,18 @@ TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
   std::vector<TestMember> members = IntroMembers("=a\n-Hello there\nP5\n-EOT-\n");
   SystemFixture f;
   f.folder.Write("intro.-0", test_support::BuildBank(members));
-  f.system->input.KeySnapshot[input::kScanSpace] = 1;
+  // Space goes down as the run starts and stays down.
+  f.machine->Schedule(1, [&f] {
+    const uint8_t make = input::kScanSpace;
+    f.machine->keyboard().KeyEvent({&make, 1});
+  });
   EXPECT_EQ(f.system->Run(), 0);
-  // Only the palette loads of the picture and the fade wait for a retrace.
-  EXPECT_LT(f.machine->vga().retrace_count(), 100u);
-  EXPECT_GT(slow.f.machine->vga().retrace_count(), 400u + 500u + 60u);
+  // The start-up's joystick detection runs across the first retrace; then
+  // only the picture's palette load (1) and the fade's 64 steps wait for a
+  // retrace; without Space the two pauses of the opening (400), ten letters
+  // of 6 retraces and the five-second pause (500) wait as well.
+  EXPECT_EQ(f.machine->vga().retrace_count(), 1 + 65u);
+  EXPECT_EQ(slow.f.machine->vga().retrace_count(), 1 + 1 + 400 + 60 + 500 + 64u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "image_records.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
+#include "support/shown_levels.h"
 
 namespace introkit {
 namespace {
@@ -23,8 +24,7 @@ std::vector<png::Rgb> SixBit(const std::vector<png::Rgb>& palette) {
   std::vector<png::Rgb> out(256);
   for (size_t i = 0; i < palette.size(); ++i) {
     for (size_t c = 0; c < 3; ++c) {
-      const uint8_t v = palette[i][c] >> 2;
-      out[i][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+      out[i][c] = test_support::ShownLevel(palette[i][c] >> 2);
     }
   }
   return out;

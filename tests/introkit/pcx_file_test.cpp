@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "introkit/kit_test.h"
+#include "support/shown_levels.h"
 
 namespace introkit {
 namespace {
@@ -93,8 +94,8 @@ TEST(PcxDecode, GivesBackTheEncodedPictureWithSixBitColours) {
       ASSERT_EQ(decoded->palette.size(), 256u);
       for (size_t i = 0; i < 256; ++i) {
         for (size_t c = 0; c < 3; ++c) {
-          const uint8_t v = image.palette[i][c] >> 2;
-          ASSERT_EQ(decoded->palette[i][c], (v << 2) | (v >> 4)) << "entry " << i;
+          ASSERT_EQ(decoded->palette[i][c], test_support::ShownLevel(image.palette[i][c] >> 2))
+              << "entry " << i;
         }
       }
     }

@@ -116,8 +116,7 @@ TEST(Paragraphs, HeapOverflowEndsTheRunWith203AndOneLine) {
   });
   EXPECT_EQ(f.ExitCodeOf([&] { runtime.heap.GetMem(65537); }), 203);
   EXPECT_TRUE(chain_ran);
-  ASSERT_FALSE(f.console.empty());
-  EXPECT_EQ(f.console.find('\n'), f.console.size() - 1) << f.console;
+  EXPECT_EQ(f.console, "Heap overflow: no free block of 65537 bytes.\r\n");
   EXPECT_EQ(f.machine->video_bios().GetMode(), 0x13);  // the screen is left as it was
 }
 

@@ -1,5 +1,6 @@
 // Runs a program of ours as a separate process, in a given folder, with
-// extra environment variables, and collects what it printed.
+// extra environment variables, and collects what it printed. The program
+// sees none of the parent's INTRO_* variables: only those a test gives.
 #pragma once
 
 #include <fcntl.h>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/environment.h"
 
 namespace test_support {
 
@@ -34,6 +37,14 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
                                 const std::map<std::string, std::string>& environment = {}) {
   const std::filesystem::path out_path = folder / ".process-out";
   const std::filesystem::path err_path = folder / ".process-err";
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> environment_entries = HermeticEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& e : environment_entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -41,11 +52,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
+    ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;

@@ -175,6 +175,18 @@ TEST_F(WebPage, FastTestModeShowsTheFramesOfTheHeadlessCapture) {
   EXPECT_EQ(page.hashes, expected);
 }
 
+TEST_F(WebPage, AScriptedEscapeEndsWithTen) {
+  IntroFolder intro;
+  intro.AddStandardBank(kScript);
+  const std::string events = "3000:tap:Escape";
+  const e2e::RunResult native = intro.Run({"-RUN"}, {{"INTRO_INPUT", events}});
+  ASSERT_EQ(native.process.exit_code, 10);
+  Publish(intro, "cut");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&intro=cut&input=" + events);
+  EXPECT_EQ(page.title, "done exit=10 frames=" + std::to_string(native.capture.frames.size()));
+}
+
 TEST_F(WebPage, PickedFilesPlay) {
   IntroFolder intro;
   intro.AddStandardBank("P1\n-EOT-\n");

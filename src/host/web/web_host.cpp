@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include "host/key_names.h"
 #include "host/web/web_bridge.h"
 #include "platform/machine.h"
 
@@ -31,6 +32,32 @@ void WebHost::OnRetrace(platform::VirtualTime when) {
   if (machine_.video_bios().GetMode() == platform::VideoBios::kGraphicsMode && ImageChanged())
     Present();
   Pace(when);
+  TakeInput();
+}
+
+// The page's keys, gamepad and pointer reach the machine here, at a retrace
+// start of the program's own run, as a keyboard's bytes would arrive.
+void WebHost::TakeInput() {
+  for (PageInput input = NextInput(); input.kind != PageInput::Kind::kNone; input = NextInput()) {
+    switch (input.kind) {
+      case PageInput::Kind::kKey:
+        if (const auto key = FindKey(input.key)) {
+          const std::vector<uint8_t> bytes = KeyBytes(*key, input.press);
+          machine_.keyboard().KeyEvent(bytes);
+        }
+        break;
+      case PageInput::Kind::kJoystick:
+        machine_.game_port().SetStick(0, input.x, input.y);
+        machine_.game_port().SetButtons(input.buttons);
+        break;
+      case PageInput::Kind::kMouse:
+        machine_.mouse().Update(static_cast<int>(input.x), static_cast<int>(input.y),
+                                input.buttons);
+        break;
+      case PageInput::Kind::kNone:
+        break;
+    }
+  }
 }
 
 bool WebHost::ImageChanged() {

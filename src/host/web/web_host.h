@@ -29,6 +29,7 @@ class WebHost {
   bool ImageChanged();
   void Present();
   void Pace(platform::VirtualTime when);
+  void TakeInput();
 
   platform::Machine& machine_;
   bool realtime_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/input_script.h"
 #include "host/settings.h"
 #include "host/text_rows.h"
 #include "host/web/web_bridge.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   platform::Machine machine(machine_settings);
   intro::System system(machine);
 
+  host::ScheduleInput(machine, settings.devices, settings.input);
   host::web::WebHost web(settings, machine);
   machine.vga().SetRetraceObserver(
       [&web](uint64_t, platform::VirtualTime when) { web.OnRetrace(when); });
