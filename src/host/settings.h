@@ -5,11 +5,26 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/input_script.h"
 
 namespace host {
+
+// Where the model PC's Sound Blaster sits (INTRO_SB).
+struct SoundBlasterSetting {
+  enum class Kind {
+    kFromConfig,  // where TOVAK.CFG's SbPort and SbIrq say
+    kAt,          // INTRO_SB=220,5: hexadecimal port, decimal line
+    kNone,        // INTRO_SB=none: no card
+  } kind = Kind::kFromConfig;
+  uint16_t port = 0;
+  uint8_t irq = 0;
+};
+
+// INTRO_SB's value; false when it is neither "none" nor PORT,LINE.
+bool ParseSoundBlasterSetting(std::string_view text, SoundBlasterSetting& setting);
 
 struct HostSettings {
   enum class Kind { kSdl, kHeadless } kind = Kind::kHeadless;
@@ -19,11 +34,12 @@ struct HostSettings {
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
   std::vector<InputEvent> input;              // INTRO_INPUT
   InputDevices devices;                       // INTRO_JOYSTICK, INTRO_MOUSE
+  SoundBlasterSetting sound_blaster;          // INTRO_SB
 };
 
 // Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB,
-// INTRO_START_MODE, INTRO_INPUT, INTRO_JOYSTICK and INTRO_MOUSE. A value that cannot be used is
-// reported in `error`.
+// INTRO_START_MODE, INTRO_INPUT, INTRO_JOYSTICK, INTRO_MOUSE and INTRO_SB.
+// A value that cannot be used is reported in `error`.
 HostSettings SettingsFromEnvironment(std::string* error);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include "intro/random.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
+#include "sound/sound.h"
 
 namespace intro {
 
@@ -16,6 +17,8 @@ void Driver::InitModules() {
   runtime_.InitConfig();                 // 1 configuration
   input_.controls.ClearJoystickFlags();  // 2 joystick
   bank_.InitBank();                      // 3 resource bank
+  sound_.dsp.SetupSoundBlasterPorts();   // 4 Sound Blaster ports
+  sound_.output.InitMusic();             // 5 music output
   graphics_.InitGraphics();              // 6 display
   input_.mouse.InitMouse();              // 7 mouse
   input_.controls.InitControls();        // 8 controls and keyboard
@@ -54,6 +57,18 @@ std::string Driver::TakeSlot(uint16_t index) {
   return line;
 }
 
+void Driver::StartMusic() {
+  sound_.loader.LoadMusic(sound::kMusicName, ModuleHandle, true);
+  sound_.output.StartMusicOutput();
+  sound_.sequencer.PlayMusic(ModuleHandle);
+  sound_.output.MasterVolume = 255;
+}
+
+void Driver::StopMusic() {
+  sound_.output.StopMusicOutput();
+  sound_.output.FreeMusic();
+}
+
 void Driver::Main() {
   random_.Seed(kRandomSeed);                                                   // 1
   bank_.BankName = kIntroBankName;                                             // 2
@@ -66,7 +81,7 @@ void Driver::Main() {
   LoadScript();                        // 8
   CurrentLine.clear();                 // 9
   uint16_t next_line = 1;
-  // 10: the music arrives with the sound modules.
+  StartMusic();                             // 10
   for (const char* line : kOpeningLines) {  // 11
     CurrentLine = line;
     interpreter_.ExecuteLine();
@@ -81,6 +96,7 @@ void Driver::Main() {
     if (CurrentLine != kEndMarker) interpreter_.ExecuteLine();
   }
   graphics_.palettes.FadeToBlack();  // 13
+  StopMusic();
   runtime_.ExitProgram(0);
 }
 

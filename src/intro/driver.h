@@ -19,6 +19,9 @@ class Graphics;
 namespace input {
 class Input;
 }
+namespace sound {
+class Sound;
+}
 
 namespace intro {
 
@@ -41,10 +44,12 @@ inline constexpr std::array<const char*, 5> kOpeningLines = {
 
 class Driver {
  public:
-  Driver(runtime::Runtime& runtime, bank::Bank& bank, gfx::Graphics& graphics, input::Input& input,
+  Driver(runtime::Runtime& runtime, bank::Bank& bank, sound::Sound& sound, gfx::Graphics& graphics,
+         input::Input& input,
          Dialogue& dialogue, Interpreter& interpreter, Random& random)
       : runtime_(runtime),
         bank_(bank),
+        sound_(sound),
         graphics_(graphics),
         input_(input),
         dialogue_(dialogue),
@@ -59,13 +64,17 @@ class Driver {
   std::string CurrentLine;
   uint32_t OffscreenFrame = 0;
   std::array<uint32_t, kScriptSlots> ScriptStore{};  // heap addresses of the slot buffers
+  uint16_t ModuleHandle = 0;                         // the MusicModule that LoadMusic fills in
 
  private:
   void LoadScript();
+  void StartMusic();
+  void StopMusic();
   std::string TakeSlot(uint16_t index);
 
   runtime::Runtime& runtime_;
   bank::Bank& bank_;
+  sound::Sound& sound_;
   gfx::Graphics& graphics_;
   input::Input& input_;
   Dialogue& dialogue_;

@@ -9,13 +9,14 @@ System::System(platform::Machine& machine)
       runtime(machine),
       input(runtime),
       bank(runtime),
-      graphics(runtime, bank, MasterVolume),
-      dialogue(runtime, graphics, driver.CurrentLine, input.controls, random),
+      sound(runtime, bank),
+      graphics(runtime, bank, sound.output.MasterVolume),
+      dialogue(runtime, graphics, sound.output, driver.CurrentLine, input.controls, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
                   }),
-      driver(runtime, bank, graphics, input, dialogue, interpreter, random) {}
+      driver(runtime, bank, sound, graphics, input, dialogue, interpreter, random) {}
 
 uint8_t System::Run() {
   try {

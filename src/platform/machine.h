@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dma.h"
 #include "platform/dos.h"
 #include "platform/event_queue.h"
 #include "platform/game_port.h"
@@ -24,6 +25,7 @@
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
+#include "platform/sound_blaster.h"
 #include "platform/vectors.h"
 #include "platform/vga.h"
 #include "platform/video_bios.h"
@@ -86,6 +88,10 @@ class Machine {
   KeyboardBios& keyboard_bios() { return keyboard_bios_; }
   GamePort& game_port() { return game_port_; }
   MouseDriver& mouse() { return mouse_; }
+  Dma& dma() { return dma_; }
+  // Absent until placed (SoundBlaster::Place).
+  SoundBlaster& sound_blaster() { return sound_blaster_; }
+  const SoundBlaster& sound_blaster() const { return sound_blaster_; }
 
  private:
   void InstallDefaultHandlers();
@@ -107,6 +113,8 @@ class Machine {
   KeyboardBios keyboard_bios_{*this};
   GamePort game_port_{*this};
   MouseDriver mouse_;
+  Dma dma_;
+  SoundBlaster sound_blaster_;
   bool interrupts_enabled_ = true;
 };
 

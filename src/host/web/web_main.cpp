@@ -8,6 +8,7 @@
 
 #include "host/input_script.h"
 #include "host/settings.h"
+#include "host/sound_card.h"
 #include "host/text_rows.h"
 #include "host/web/web_bridge.h"
 #include "host/web/web_host.h"
@@ -31,8 +32,17 @@ int main(int argc, char** argv) {
   platform::Machine machine(machine_settings);
   intro::System system(machine);
 
+  host::PlaceSoundBlaster(machine, settings.sound_blaster);
   host::ScheduleInput(machine, settings.devices, settings.input);
   host::web::WebHost web(settings, machine);
+  // The test mode plays without sound, as fast as it can.
+  if (settings.speed == host::HostSettings::Speed::kRealtime) {
+    machine.sound_blaster().SetAudioSink(
+        [](platform::VirtualTime first, uint32_t rate, std::span<const uint8_t> bytes) {
+          host::web::QueueAudio(bytes.data(), bytes.size(), rate,
+                                static_cast<double>(first) / platform::kNanosecondsPerMillisecond);
+        });
+  }
   machine.vga().SetRetraceObserver(
       [&web](uint64_t, platform::VirtualTime when) { web.OnRetrace(when); });
 
