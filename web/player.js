@@ -90,8 +90,11 @@ window.IntroPage = {
   queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
   clockMs() { return performance.now() - runStart; },
   takeInput() { return inputQueue.shift(); },
-  runEnded(code, frames, textRows) {
+  runEnded(code, frames, textRows, virtualMs) {
     running = false;
+    const wallMs = performance.now() - runStart;
+    document.getElementById('run-stats').textContent =
+      `virtual_ms=${Math.round(virtualMs)} wall_ms=${Math.round(wallMs)}`;
     statusLine.textContent = `Ended with exit code ${code}`;
     if (textRows) { textScreen.textContent = textRows; textScreen.hidden = false; }
     const list = document.getElementById('frame-hashes');

@@ -27,8 +27,8 @@ EM_JS(int, intro_next_input, (char* name, int name_size, double* values), {
   HEAPF64[(values >> 3) + 2] = event.kind === 1 ? (event.press ? 1 : 0) : (event.buttons || 0);
   return event.kind;
 });
-EM_JS(void, intro_run_ended, (int code, double frames, const char* rows), {
-  IntroPage.runEnded(code, frames, UTF8ToString(rows));
+EM_JS(void, intro_run_ended, (int code, double frames, const char* rows, double virtual_ms), {
+  IntroPage.runEnded(code, frames, UTF8ToString(rows), virtual_ms);
 });
 // clang-format on
 
@@ -67,8 +67,8 @@ PageInput NextInput() {
   return input;
 }
 
-void RunEnded(int exit_code, size_t frames, const char* text_rows) {
-  intro_run_ended(exit_code, frames, text_rows);
+void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms) {
+  intro_run_ended(exit_code, static_cast<double>(frames), text_rows, virtual_ms);
 }
 
 }  // namespace host::web

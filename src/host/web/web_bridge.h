@@ -29,6 +29,7 @@ struct PageInput {
 PageInput NextInput();
 // The run ended: its exit code, the distinct frames shown and, for an end
 // in text mode, the text screen's non-blank rows.
-void RunEnded(int exit_code, size_t frames, const char* text_rows);
+// `virtual_ms` is the run's length on the machine's clock.
+void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms);
 
 }  // namespace host::web

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   host::HostSettings settings = host::SettingsFromEnvironment(&error);
   if (!error.empty()) {
     std::fprintf(stderr, "intro: %s\n", error.c_str());
-    host::web::RunEnded(2, 0, error.c_str());
+    host::web::RunEnded(2, 0, error.c_str(), 0);
     return 2;
   }
   platform::MachineSettings machine_settings;
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   machine.dos().CloseAll();
   const std::string rows =
       machine.video_bios().InTextMode() ? host::NonBlankTextRows(machine) : std::string();
-  host::web::RunEnded(code, web.frame_count(), rows.c_str());
+  host::web::RunEnded(code, web.frame_count(), rows.c_str(),
+                      static_cast<double>(machine.now()) / platform::kNanosecondsPerMillisecond);
   return code;
 }
