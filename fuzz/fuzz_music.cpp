@@ -1,7 +1,8 @@
 // Fuzzes the music module: the input is a whole "4md" member, loaded by the
 // player's loader and played by its sequencer and mixer for 500 blocks at
 // the device the first byte picks. Nothing may crash, hang or read outside
-// a block.
+// a block; the row the sequencer reads next always lies in the pattern
+// block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "sound/module_format.h"
 #include "sound/offline_renderer.h"
+#include "sound/sequencer.h"
 
 namespace {
 constexpr uint32_t kBlocks = 500;
@@ -26,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   std::vector<uint8_t> block(renderer.block_length());
-  for (uint32_t b = 0; b < kBlocks; ++b) renderer.RenderBlock(block);
+  const uint32_t pattern_bytes = renderer.pattern_block_bytes();
+  for (uint32_t b = 0; b < kBlocks; ++b) {
+    if (renderer.sequencer().Song.RowOffset + sound::format::kRowSize > pattern_bytes) std::abort();
+    renderer.RenderBlock(block);
+  }
   return 0;
 }

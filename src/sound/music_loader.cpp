@@ -114,7 +114,10 @@ std::optional<std::string> MusicLoader::ReadPackedModule(MemberSource& member, u
   const uint8_t patterns = static_cast<uint8_t>(highest + 1);
   if (song_length < format::kMinSongLength || song_length > format::kMaxSongLength)
     return "song length " + std::to_string(song_length) + ", not 1 to 128";
-  if (patterns > format::kMaxPatterns) return std::to_string(patterns) + " patterns, at most 63";
+  // The limit is tested on the highest entry: in 8 bits an entry of 255
+  // counts 0 patterns, which would pass and leave the song's rows outside
+  // the pattern block.
+  if (highest >= format::kMaxPatterns) return std::to_string(highest + 1) + " patterns, at most 63";
   if (problem) return problem;
 
   if (samples == format::kLongFormSamples) member.Skip(format::kSignatureSize);  // 7

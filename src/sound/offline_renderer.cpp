@@ -77,6 +77,11 @@ uint16_t OfflineRenderer::block_length() const { return parts_->block_length; }
 void OfflineRenderer::set_master_volume(uint8_t volume) { parts_->master_volume = volume; }
 Sequencer& OfflineRenderer::sequencer() { return parts_->sequencer; }
 
+uint32_t OfflineRenderer::pattern_block_bytes() const {
+  const MusicModule record(parts_->machine.memory(), parts_->module);
+  return parts_->runtime.heap.ParagraphBlockBytes(record.PatternSegment());
+}
+
 bool OfflineRenderer::Load(std::span<const uint8_t> member, std::string* error) {
   ByteMember source(member);
   std::optional<std::string> problem;

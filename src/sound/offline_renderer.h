@@ -60,6 +60,9 @@ class OfflineRenderer {
   const std::vector<NoteEvent>& note_events() const { return events_; }
   void set_record_events(bool record) { record_events_ = record; }
   Sequencer& sequencer();
+  // The bytes of the loaded module's pattern block, which every row the
+  // sequencer reads lies within.
+  uint32_t pattern_block_bytes() const;
   uint32_t blocks_rendered() const { return blocks_; }
 
  private:

@@ -114,6 +114,34 @@ TEST(Animation, AfterwardsTheLastFrameStaysAndTheFadeStartsFromThePicturesPalett
   }
 }
 
+TEST(Animation, AltQWhileItPlaysEndsInTextModeWithTheEmergencyLine) {
+  IntroFolder folder;
+  BuildBank(folder, std::string("S[starbase.pcx]\n") + kAnimationLine + "\nP1\n-EOT-\n");
+  // The animation runs from about 5.75 s to 6.73 s; its first delta frame
+  // is on screen from about 6.23 s, the second from about 6.36 s.
+  const RunResult run = folder.Run({"-RUN"}, {{"INTRO_INPUT", "6280:down:LeftAlt;6300:down:Q"}});
+  EXPECT_EQ(run.process.exit_code, 255) << run.process.err;
+
+  // The animation was playing: its line was the last one begun, and the
+  // screen last showed its first delta frame.
+  ASSERT_FALSE(run.capture.script.empty());
+  EXPECT_EQ(run.capture.script.back().back(), kAnimationLine);
+  ASSERT_FALSE(run.capture.frames.empty());
+  ExpectFrame(run.capture.Image(run.capture.frames.back().file), 1);
+
+  EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
+  const std::string message = "Emergency exit by users request.";
+  const auto rows = TextRows(run.capture);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], message + std::string(80 - message.size(), ' '));
+  for (size_t row = 1; row < rows.size(); ++row) EXPECT_EQ(rows[row], std::string(80, ' '));
+  std::string bright_white;
+  for (size_t i = 0; i < message.size(); ++i) bright_white += "0F";
+  EXPECT_EQ(TextRows(run.capture, "text-attr.txt")[0].substr(0, bright_white.size()), bright_white);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_NE(entry.path().extension(), ".$$$") << entry.path() << " is left behind";
+}
+
 TEST(Animation, AMemberMadeByTheToolkitPassesTheBankCheck) {
   IntroFolder folder;
   BuildBank(folder, "-EOT-\n");

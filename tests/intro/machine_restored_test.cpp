@@ -1,7 +1,8 @@
 // Whatever way the program ends, it leaves the machine as it found it: the
 // timer back in mode 2 with the divisor 65535, the timer and keyboard
 // interrupts back with the BIOS, the mouse driver without the program's
-// handler.
+// handler, the Sound Blaster silent with its line masked again and its
+// vector back. The configuration plays music on the card at 220h, line 5.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "input/input_fixture.h"
 #include "support/machine_fixture.h"
 #include "support/media_builder.h"
+#include "support/music_builder.h"
 
 namespace {
 
@@ -20,6 +22,27 @@ using test_support::IntroMembers;
 using test_support::TestMember;
 
 constexpr platform::VirtualTime kMs = platform::kNanosecondsPerMillisecond;
+constexpr uint16_t kCardPort = 0x220;
+constexpr uint8_t kCardLine = 5;
+constexpr uint8_t kCardVector = 0x08 + kCardLine;
+// The mask the BIOS leaves: the lines of the timer, keyboard, cascade and
+// disk open; the card's line 5 masked.
+constexpr uint8_t kBootMask = 0xB8;
+
+// The members of the small intro with the music member beside them.
+std::vector<TestMember> WithMusic(std::vector<TestMember> members) {
+  members.push_back({"VEL3.4MD", test_support::MusicMember(test_support::SineModule())});
+  return members;
+}
+
+// Sound Blaster (device 2) at the card's port and line.
+std::vector<uint8_t> MusicConfig() {
+  std::vector<uint8_t> record = test_support::ConfigRecord({.sound_device = 2});
+  record[6] = static_cast<uint8_t>(kCardPort);
+  record[7] = static_cast<uint8_t>(kCardPort >> 8);
+  record[8] = kCardLine;
+  return record;
+}
 
 void KeyAt(platform::Machine& machine, platform::VirtualTime when, std::vector<uint8_t> bytes) {
   machine.Schedule(when, [&machine, bytes] { machine.keyboard().KeyEvent(bytes); });
@@ -28,10 +51,11 @@ void KeyAt(platform::Machine& machine, platform::VirtualTime when, std::vector<u
 struct ExitPath {
   const char* what;
   int code;
-  std::vector<TestMember> members = IntroMembers("=Hello\nP1\n-EOT-\n");
+  std::vector<TestMember> members = WithMusic(IntroMembers("=Hello\nP1\n-EOT-\n"));
   uint32_t heap_kb = 512;
   std::vector<std::string> parameters = {"-RUN"};
   std::function<void(platform::Machine&)> input = nullptr;
+  bool music_plays = true;  // the card has played a block of music when the program ends
 };
 
 std::vector<ExitPath> ExitPaths() {
@@ -41,17 +65,25 @@ std::vector<ExitPath> ExitPaths() {
   paths.back().input = [](platform::Machine& m) { KeyAt(m, 500 * kMs, {0x01}); };
   paths.push_back({"heap overflow", 203});
   paths.back().heap_kb = 64;
+  paths.back().music_plays = false;
+  paths.push_back(
+      {"heap overflow for an animation", 203, WithMusic(IntroMembers("A[walk.ani    ]\n-EOT-\n"))});
+  paths.back().heap_kb = 130;
   paths.push_back({"no bank", 255});
   paths.back().members.clear();
-  paths.push_back({"member missing", 255, IntroMembers("S[absent.pcx]\n-EOT-\n")});
+  paths.back().music_plays = false;
+  paths.push_back({"member missing", 255, WithMusic(IntroMembers("S[absent.pcx]\n-EOT-\n"))});
   paths.push_back({"no -RUN", 255});
   paths.back().parameters = {"-GO"};
+  paths.back().music_plays = false;
   paths.push_back({"faces too large", 255});
   paths.back().members[0].data = test_support::SolidImage(256, 200, 1);
   paths.back().heap_kb = 108;
+  paths.back().music_plays = false;
   paths.push_back({"font too large", 255});
   paths.back().members[1].data = test_support::SolidImage(256, 200, 1);
   paths.back().heap_kb = 108;
+  paths.back().music_plays = false;
   paths.push_back({"Alt+Q in a pause", 255});
   paths.back().input = [](platform::Machine& m) {
     KeyAt(m, 3000 * kMs, {0x38});
@@ -62,6 +94,7 @@ std::vector<ExitPath> ExitPaths() {
     KeyAt(m, 1, {0xE0, 0x38});
     KeyAt(m, 1, {0x10});
   };
+  paths.back().music_plays = false;
   return paths;
 }
 
@@ -71,11 +104,20 @@ TEST(MachineRestored, AfterEveryExitPath) {
     test_support::SystemFixture f(path.parameters, path.heap_kb);
     platform::Machine& m = *f.machine;
     m.mouse().SetPresent(true);
+    ASSERT_TRUE(m.sound_blaster().Place(kCardPort, kCardLine));
+    f.folder.Write("TOVAK.CFG", MusicConfig());
+    m.Out8(platform::Pic::kDataPort, kBootMask);
+    int bios_card_calls = 0;
+    m.dos().SetVector(kCardVector, [&m, &bios_card_calls] {
+      ++bios_card_calls;
+      m.Out8(platform::Pic::kCommandPort, 0x20);
+    });
     if (!path.members.empty()) f.folder.Write("intro.-0", test_support::BuildBank(path.members));
     if (path.input) path.input(m);
     PortRecorder timer(m, m.pit(), {0x40, 0x43});
     EXPECT_EQ(f.system->Run(), path.code);
     m.dos().CloseAll();
+    EXPECT_EQ(m.sound_blaster().blocks_played() > 0, path.music_plays);
 
     ASSERT_GE(timer.writes.size(), 3u);
     EXPECT_EQ(std::vector<PortWrite>(timer.writes.end() - 3, timer.writes.end()),
@@ -85,6 +127,8 @@ TEST(MachineRestored, AfterEveryExitPath) {
     EXPECT_EQ(m.mouse().event_mask(), 0);
     EXPECT_FALSE(m.mouse().has_handler());
     EXPECT_FALSE(f.folder.Exists("INTRO.$$$")) << "no temporary file is left";
+    EXPECT_FALSE(m.sound_blaster().playing());
+    EXPECT_EQ(m.pic().mask(), kBootMask) << "the card's line is masked again";
 
     // The BIOS's handlers do the work again, the program's do not.
     m.Sti();
@@ -98,6 +142,11 @@ TEST(MachineRestored, AfterEveryExitPath) {
     EXPECT_EQ(m.BiosTickCount() - bios_ticks, 18u) << "18.2 a second at the divisor 65535";
     EXPECT_EQ(f.system->input.keyboard.KeyTable, keys);
     EXPECT_EQ(m.keyboard_bios().ReadKey(), 0x1E61);
+    // The card's interrupt reaches the handler that was there at start.
+    m.Out8(platform::Pic::kDataPort, static_cast<uint8_t>(kBootMask & ~(1u << kCardLine)));
+    m.pic().Request(kCardLine);
+    m.AdvanceTo(m.now() + 1 * kMs);
+    EXPECT_EQ(bios_card_calls, 1);
   }
 }
 

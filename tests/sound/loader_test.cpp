@@ -144,6 +144,10 @@ TEST(Loader, MembersBeyondThePlayersLimitsEndWithALineNamingTheMember) {
   long_song.song_length = 129;
   TestModule many_patterns;
   many_patterns.orders[0] = 63;
+  // The count is the highest entry + 1 in 8 bits: 255 alone would count 0.
+  TestModule entry_255;
+  entry_255.song_length = 2;
+  entry_255.orders[1] = 255;
   TestModule long_sample;
   long_sample.samples = {TestSample{{0, 0}, 64, 0, 0, 32768}};
   const std::vector<Case> cases = {
@@ -151,6 +155,7 @@ TEST(Loader, MembersBeyondThePlayersLimitsEndWithALineNamingTheMember) {
       {"song length 129", long_song,
        "Aborted: (255) Music vel3.4md: song length 129, not 1 to 128"},
       {"64 patterns", many_patterns, "Aborted: (255) Music vel3.4md: 64 patterns, at most 63"},
+      {"order entry 255", entry_255, "Aborted: (255) Music vel3.4md: 256 patterns, at most 63"},
       {"32768 words", long_sample,
        "Aborted: (255) Music vel3.4md: sample 1 has 32768 words, at most 32767"},
   };

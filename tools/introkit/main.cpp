@@ -11,6 +11,8 @@
 #include "cfg_commands.h"
 #include "font_commands.h"
 #include "image_commands.h"
+#include "music_commands.h"
+#include "music_render.h"
 #include "pcx_commands.h"
 
 namespace {
@@ -301,6 +303,70 @@ void AddAnimCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddMusicCommands(CLI::App& app, Command& command) {
+  CLI::App* music = app.add_subcommand("music", "Music modules: from-mod, to-mod, info, render");
+  music->require_subcommand(1);
+  {
+    auto* sub = music->add_subcommand(
+        "from-mod",
+        "Pack a classic 4-channel module (15 or 31 samples) as the player's 4md member");
+    sub->footer(
+        "Reports the effects the player ignores, each sample's loss from 4-bit quantisation,\n"
+        "and refuses a module beyond the player's limits (song length 1..128, at most 63\n"
+        "patterns played, samples shorter than 32768 words).");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Classic module (.mod)")->required();
+    sub->add_option("OUT", *out, "Packed module to write (.4MD)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicFromMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "to-mod", "Unpack a 4md member into a 31-sample classic module for any tracker");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->add_option("OUT", *out, "Classic module to write (.mod)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicToMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "info", "Song length, patterns, samples, effects and playing time of a 4md member");
+    auto in = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->callback(
+        [&command, in] { command.run = [=](Console& c) { return introkit::MusicInfo(*in, c); }; });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "render", "Mix a 4md member with the player's own sequencer and mixer into a WAVE file");
+    sub->footer(
+        "8-bit unsigned mono at the device's rate: 16393 Hz for device 2, 8196 Hz for device 3.\n"
+        "N seconds are N x 50 blocks (one block is one tick); without --seconds, one pass of the\n"
+        "song, at most ten minutes.");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto device = std::make_shared<int>(2);
+    auto seconds = std::make_shared<double>(0);
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->add_option("OUT", *out, "WAVE file to write")->required();
+    sub->add_option("--device", *device, "Sound device: 2 (16393 Hz) or 3 (8196 Hz)")
+        ->check(CLI::IsMember({2, 3}))
+        ->capture_default_str();
+    CLI::Option* seconds_option =
+        sub->add_option("--seconds", *seconds, "Length in seconds, 0.02 to 3600")
+            ->check(CLI::Range(0.02, introkit::kMaxRenderSeconds));
+    sub->callback([&command, in, out, device, seconds, seconds_option] {
+      std::optional<double> length;
+      if (seconds_option->count() > 0) length = *seconds;
+      command.run = [=](Console& c) {
+        return introkit::MusicRender(*in, *out, *device, length, c);
+      };
+    });
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +380,7 @@ int main(int argc, char** argv) {
   AddImageCommands(app, command);
   AddFontCommands(app, command);
   AddAnimCommands(app, command);
+  AddMusicCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
