@@ -85,11 +85,29 @@ std::optional<uint8_t> ParseButtons(std::string_view text, size_t count) {
   return mask;
 }
 
+// A position from 0.0 to 1.0 written as decimal digits with an optional
+// fraction ("0", "0.5", ".25", "1.0"). Parsed by hand: not every standard
+// library the player is built with reads floating-point text.
 std::optional<double> ParsePosition(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(value >= 0.0 && value <= 1.0)) return std::nullopt;
+  double value = 0, scale = 1;
+  bool digits = false, fraction = false;
+  for (char c : text) {
+    if (c == '.' && !fraction) {
+      fraction = true;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (fraction) {
+        scale /= 10;
+        value += (c - '0') * scale;
+      } else {
+        value = value * 10 + (c - '0');
+        if (value > 1) return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits || value > 1.0) return std::nullopt;
   return value;
 }
 

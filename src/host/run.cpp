@@ -9,6 +9,7 @@
 #include "host/pacer.h"
 #include "host/sound_card.h"
 #include "host/signals.h"
+#include "host/text_rows.h"
 #include "host/window_host.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -21,22 +22,6 @@ constexpr int kHostFailedExit = 2;
 // The run ended, but its capture could not be written completely.
 constexpr int kCaptureFailedExit = 3;
 }  // namespace
-
-std::string NonBlankTextRows(const platform::Machine& machine) {
-  const auto& bios = machine.video_bios();
-  std::string out;
-  for (int row = 0; row < platform::VideoBios::kTextRows; ++row) {
-    std::string line;
-    for (int column = 0; column < platform::VideoBios::kTextColumns; ++column) {
-      const uint8_t c = bios.TextCharacter(row, column);
-      line += static_cast<char>(c == 0 ? ' ' : c);
-    }
-    const size_t end = line.find_last_not_of(' ');
-    if (end == std::string::npos) continue;
-    out += line.substr(0, end + 1) + "\n";
-  }
-  return out;
-}
 
 int RunProgram(const HostSettings& settings, const std::string& program_path,
                const std::vector<std::string>& parameters) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/settings.h"
+#include "host/text_rows.h"
 
 namespace platform {
 class Machine;
@@ -17,9 +18,5 @@ namespace host {
 // returns the program's exit code.
 int RunProgram(const HostSettings& settings, const std::string& program_path,
                const std::vector<std::string>& parameters);
-
-// The rows of the text screen that hold anything but blanks, for a person
-// at a terminal.
-std::string NonBlankTextRows(const platform::Machine& machine);
 
 }  // namespace host

@@ -1,0 +1,213 @@
+// The player in a web page: headless Chromium loads the page built by the
+// `web` target from a server on 127.0.0.1 and plays intros built by
+// introkit, in the page's fast test mode, which reports its end in the
+// document's title and a hash of every distinct frame.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "e2e/intro_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::IntroFolder;
+
+const fs::path kPage = WEB_PAGE_DIR;
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path candidate = fs::path(dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+// A static server for one folder, on a port of 127.0.0.1 that the system
+// picks; stopped with the object.
+class Server {
+ public:
+  explicit Server(const fs::path& root) {
+    log_ = root / ".server-log";
+    const std::string python = FindProgram("python3").value_or("python3");
+    std::vector<std::string> argv{python,   "-u",        "-m",          "http.server", "0",
+                                  "--bind", "127.0.0.1", "--directory", root.string()};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn(&pid_, python.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    // The server names its port on its first line.
+    const std::regex port_line("port ([0-9]+)");
+    for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
+      std::smatch match;
+      const std::string text = test_support::ReadText(log_);
+      if (std::regex_search(text, match, port_line))
+        port_ = std::stoi(match[1]);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  ~Server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string Url(const std::string& query) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/index.html?" + query;
+  }
+  int port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  fs::path log_;
+};
+
+struct PageResult {
+  std::string title;
+  std::vector<std::string> hashes;
+  std::string text_screen;
+};
+
+// What the page shows once its run is over.
+PageResult Browse(const IntroFolder& folder, const Server& server, const std::string& query) {
+  const std::string chromium = FindProgram("chromium").value_or("chromium");
+  const fs::path profile = folder.path() / ".chromium-profile";
+  const auto result =
+      test_support::RunProcess({chromium, "--headless=new", "--no-sandbox", "--disable-gpu",
+                                "--no-first-run", "--user-data-dir=" + profile.string(),
+                                "--virtual-time-budget=120000", "--dump-dom", server.Url(query)},
+                               folder.path());
+  PageResult page;
+  std::smatch match;
+  if (std::regex_search(result.out, match, std::regex("<title>([^<]*)</title>"))) {
+    page.title = match[1];
+  }
+  if (std::regex_search(result.out, match,
+                        std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>"))) {
+    std::stringstream lines(match[1].str());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) page.hashes.push_back(line);
+    }
+  }
+  if (std::regex_search(result.out, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
+    page.text_screen = match[1];
+  }
+  return page;
+}
+
+// The same hash as the page's, over a captured frame's RGB bytes.
+std::string FrameHash(const png::RgbImage& image) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (uint8_t byte : image.pixels) {
+    hash ^= byte;
+    hash *= 0x100000001b3ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+class WebPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kPage / "intro.wasm"))
+      GTEST_SKIP() << "the web page is not built (cmake --build build --target web)";
+    if (!FindProgram("chromium")) GTEST_SKIP() << "chromium is not installed";
+    if (!FindProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    // The page and the intro folders are served from the test's own folder.
+    for (const char* file : {"index.html", "player.js", "style.css", "intro.js", "intro.wasm"}) {
+      fs::copy_file(kPage / file, site_.path() / file);
+    }
+  }
+  // Copies the intro's files into a folder of the site.
+  void Publish(const IntroFolder& intro, const std::string& name) {
+    fs::create_directory(site_.path() / name);
+    for (const char* file : {"intro.-0", "TOVAK.CFG", "TOVAK.TOP"}) {
+      if (fs::exists(intro.path() / file))
+        fs::copy_file(intro.path() / file, site_.path() / name / file);
+    }
+  }
+  IntroFolder site_;
+};
+
+const char kScript[] =
+    "=Narration in the page.\n"
+    "P1\n"
+    "*Speaker A talks a little.\n"
+    "P1\n"
+    "-EOT-\n";
+
+TEST_F(WebPage, FastTestModeShowsTheFramesOfTheHeadlessCapture) {
+  IntroFolder intro;
+  intro.AddStandardBank(kScript);
+  const e2e::RunResult native = intro.Run({"-RUN"});
+  ASSERT_EQ(native.process.exit_code, 0);
+  Publish(intro, "mine");
+  Server server(site_.path());
+  ASSERT_NE(server.port(), 0);
+
+  const PageResult page = Browse(site_, server, "test=fast&intro=mine");
+  EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
+  std::vector<std::string> expected;
+  for (const e2e::Frame& frame : native.capture.frames) {
+    expected.push_back(FrameHash(native.capture.Image(frame.file)));
+  }
+  EXPECT_EQ(page.hashes, expected);
+}
+
+TEST_F(WebPage, AScriptedEscapeEndsWithTen) {
+  IntroFolder intro;
+  intro.AddStandardBank(kScript);
+  const std::string events = "3000:tap:Escape";
+  const e2e::RunResult native = intro.Run({"-RUN"}, {{"INTRO_INPUT", events}});
+  ASSERT_EQ(native.process.exit_code, 10);
+  Publish(intro, "cut");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&intro=cut&input=" + events);
+  EXPECT_EQ(page.title, "done exit=10 frames=" + std::to_string(native.capture.frames.size()));
+}
+
+TEST_F(WebPage, PickedFilesPlay) {
+  IntroFolder intro;
+  intro.AddStandardBank("P1\n-EOT-\n");
+  Publish(intro, "picked");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&pick=picked");
+  EXPECT_TRUE(page.title.starts_with("done exit=0 frames=")) << page.title;
+}
+
+TEST_F(WebPage, AFatalEndingShowsTheTextScreen) {
+  // A bank without the faces: the program stops on its fatal line.
+  IntroFolder intro;
+  intro.AddPicture("STARBASE.PCX");
+  intro.AddScript("-EOT-\n");
+  intro.Pack();
+  const e2e::RunResult native = intro.Run({"-RUN"});
+  Publish(intro, "broken");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&intro=broken");
+  EXPECT_EQ(page.title, "done exit=255 frames=" + std::to_string(native.capture.frames.size()));
+  EXPECT_NE(page.text_screen.find("Aborted: (255)"), std::string::npos) << page.text_screen;
+}
+
+}  // namespace

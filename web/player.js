@@ -1,0 +1,300 @@
+// The page around the player: loads an intro into the in-memory file
+// system, starts the program, shows its frames on the canvas, plays the
+// card's bytes through Web Audio and passes keys, gamepad and pointer on.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const testMode = params.get('test') === 'fast';
+const introFolder = params.get('intro') || 'demo';
+const inputEvents = params.get('input') || '';
+// Test mode only: hands the files of this folder to the file picker, as a
+// viewer who picks them would.
+const pickFolder = testMode ? params.get('pick') : null;
+const introFiles = ['intro.-0', 'TOVAK.CFG', 'TOVAK.TOP'];
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const image = context.createImageData(320, 200);
+const statusLine = document.getElementById('status');
+const textScreen = document.getElementById('text-screen');
+const againButton = document.getElementById('again');
+const hashes = [];
+
+// Browser key codes to the key names of the player's key table.
+const keyNames = (() => {
+  const names = {
+    Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
+    AltLeft: 'LeftAlt', AltRight: 'RightAlt', ControlLeft: 'LeftCtrl', ControlRight: 'RightCtrl',
+    ShiftLeft: 'LeftShift', ShiftRight: 'RightShift', ArrowUp: 'Up', ArrowDown: 'Down',
+    ArrowLeft: 'Left', ArrowRight: 'Right', Insert: 'Insert', Delete: 'Delete', Home: 'Home',
+    End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', CapsLock: 'CapsLock',
+    NumLock: 'NumLock', ScrollLock: 'ScrollLock', NumpadEnter: 'KPEnter',
+  };
+  for (let c = 65; c <= 90; ++c) names['Key' + String.fromCharCode(c)] = String.fromCharCode(c);
+  for (let d = 0; d <= 9; ++d) { names['Digit' + d] = String(d); names['Numpad' + d] = 'KP' + d; }
+  for (let f = 1; f <= 12; ++f) names['F' + f] = 'F' + f;
+  return names;
+})();
+
+// Sound: the card's blocks as AudioBuffers, scheduled back to back a short
+// time ahead, each at the time the card played it.
+const audio = {
+  context: null,
+  next: 0,        // context time at which the next block would start
+  base: null,     // context time of the run's virtual time 0
+  lead: 0.05,     // seconds of sound kept queued
+  start() {
+    if (testMode) return;
+    if (!this.context) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      this.context = new Context();
+    }
+    this.context.resume();
+    document.getElementById('start-hint').hidden = true;
+  },
+  queue(bytes, rate, whenMs) {
+    const ctx = this.context;
+    if (!ctx || ctx.state !== 'running') return;
+    if (this.base === null) this.base = ctx.currentTime + this.lead - whenMs / 1000;
+    const buffer = ctx.createBuffer(1, bytes.length, rate);
+    const samples = buffer.getChannelData(0);
+    for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
+    let at = this.base + whenMs / 1000;
+    // Behind the clock (the page was busy): play at once and move the base,
+    // so the sound stays in step with the picture from here on.
+    const earliest = Math.max(this.next, ctx.currentTime + 0.005);
+    if (at < earliest) { this.base += earliest - at; at = earliest; }
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ctx.destination);
+    source.start(at);
+    this.next = at + buffer.duration;
+  },
+  reset() { this.base = null; this.next = 0; },
+};
+
+let runStart = 0;
+let running = false;
+// Input waits here until the program takes it at its next retrace start.
+const inputQueue = [];
+
+window.IntroPage = {
+  presentFrame(rgba, hashLow, hashHigh) {
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+    if (testMode) {
+      hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
+    }
+  },
+  queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
+  clockMs() { return performance.now() - runStart; },
+  takeInput() { return inputQueue.shift(); },
+  runEnded(code, frames, textRows, virtualMs) {
+    running = false;
+    const wallMs = performance.now() - runStart;
+    document.getElementById('run-stats').textContent =
+      `virtual_ms=${Math.round(virtualMs)} wall_ms=${Math.round(wallMs)}`;
+    statusLine.textContent = `Ended with exit code ${code}`;
+    if (textRows) { textScreen.textContent = textRows; textScreen.hidden = false; }
+    const list = document.getElementById('frame-hashes');
+    list.textContent = hashes.join('\n');
+    document.title = `done exit=${code} frames=${frames}`;
+    againButton.disabled = false;
+  },
+};
+
+const kInputKey = 1, kInputJoystick = 2, kInputMouse = 3;
+function queueInput(event) {
+  if (running && inputQueue.length < 256) inputQueue.push(event);
+}
+
+// Files: each run gets a folder of its own in the in-memory file system.
+let intro = null;  // [{name, bytes}]
+let runNumber = 0;
+
+function setSetting(name, value) {
+  if (value) Module.ccall('setenv', 'number', ['string', 'string', 'number'], [name, value, 1]);
+  else Module.ccall('unsetenv', 'number', ['string'], [name]);
+}
+
+function play() {
+  if (!intro) return;
+  const folder = `/run${++runNumber}`;
+  FS.mkdir(folder);
+  for (const file of intro) FS.writeFile(`${folder}/${file.name}`, file.bytes);
+  FS.chdir(folder);
+  // The host settings, as the other hosts take them from the environment.
+  // The test mode runs as the headless host does: no joystick, no mouse.
+  const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
+  setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
+  setSetting('INTRO_INPUT', inputEvents);
+  setSetting('INTRO_JOYSTICK', !testMode && pads.length ? 'present' : 'none');
+  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  inputQueue.length = 0;
+  hashes.length = 0;
+  textScreen.hidden = true;
+  againButton.disabled = true;
+  audio.reset();
+  statusLine.textContent = 'Playing';
+  runStart = performance.now();
+  running = true;
+  canvas.focus();
+  Module.callMain(['-RUN']);
+}
+
+async function fetchIntro(folder) {
+  const files = [];
+  for (const name of introFiles) {
+    const response = await fetch(`${folder}/${name}`);
+    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+  }
+  return files;
+}
+
+async function readPicked(fileList) {
+  const wanted = new Map(introFiles.map((n) => [n.toLowerCase(), n]));
+  const files = [];
+  for (const file of fileList) {
+    const name = wanted.get(file.name.toLowerCase());
+    if (name) files.push({ name, bytes: new Uint8Array(await file.arrayBuffer()) });
+  }
+  return files;
+}
+
+async function droppedFiles(items) {
+  const files = [];
+  const walk = async (entry) => {
+    if (entry.isFile) {
+      files.push(await new Promise((resolve, reject) => entry.file(resolve, reject)));
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (!batch.length) break;
+        for (const child of batch) await walk(child);
+      }
+    }
+  };
+  const entries = [...items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
+  for (const entry of entries) if (entry) await walk(entry);
+  return files;
+}
+
+async function useFiles(files) {
+  if (!files.some((f) => f.name === 'intro.-0')) {
+    statusLine.textContent = 'No intro.-0 among those files';
+    return;
+  }
+  intro = files;
+  if (!running) play();
+  else statusLine.textContent = 'Loaded; press Play again when this run ends';
+}
+
+// Layout: 320 x 200 shown at 4:3, in whole multiples when there is room.
+function layout() {
+  const box = document.getElementById('screen-box');
+  const full = document.fullscreenElement === box;
+  const roomW = full ? window.innerWidth : Math.min(window.innerWidth - 24, 1280);
+  const roomH = full ? window.innerHeight : window.innerHeight - 120;
+  let width = Math.min(roomW, (roomH * 4) / 3);
+  if (width >= 640) width = Math.floor(width / 320) * 320;
+  width = Math.max(320, Math.floor(width));
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${Math.round((width * 3) / 4)}px`;
+  box.style.width = full ? '' : canvas.style.width;
+  box.style.height = full ? '' : canvas.style.height;
+}
+
+function wireInput() {
+  const keyHandler = (down) => (event) => {
+    const name = keyNames[event.code];
+    audio.start();
+    if (!name) return;
+    // The page keeps the keys the player uses for itself.
+    event.preventDefault();
+    if (event.repeat && down) return;
+    queueInput({ kind: kInputKey, name, press: down });
+  };
+  window.addEventListener('keydown', keyHandler(true));
+  window.addEventListener('keyup', keyHandler(false));
+  canvas.addEventListener('pointerdown', () => audio.start());
+  document.body.addEventListener('click', () => audio.start());
+  const pointer = (event) => {
+    const rect = canvas.getBoundingClientRect();
+    const x = Math.floor(((event.clientX - rect.left) / rect.width) * 640);
+    const y = Math.floor(((event.clientY - rect.top) / rect.height) * 200);
+    queueInput({ kind: kInputMouse, x: Math.max(0, Math.min(639, x)),
+      y: Math.max(0, Math.min(199, y)), buttons: event.buttons & 3 });
+  };
+  canvas.addEventListener('pointermove', pointer);
+  canvas.addEventListener('pointerdown', pointer);
+  canvas.addEventListener('pointerup', pointer);
+  const pollGamepad = () => {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const pad = [...pads].find((p) => p);
+    if (pad) {
+      let buttons = 0;
+      for (let b = 0; b < 4; ++b) if (pad.buttons[b] && pad.buttons[b].pressed) buttons |= 1 << b;
+      const x = (pad.axes[0] + 1) / 2, y = (pad.axes[1] + 1) / 2;
+      const last = pollGamepad.last;
+      if (!last || last.x !== x || last.y !== y || last.buttons !== buttons) {
+        pollGamepad.last = { x, y, buttons };
+        queueInput({ kind: kInputJoystick, x, y, buttons });
+      }
+    }
+    requestAnimationFrame(pollGamepad);
+  };
+  requestAnimationFrame(pollGamepad);
+}
+
+async function pickFetched(folder) {
+  const picked = new DataTransfer();
+  for (const file of await fetchIntro(folder)) picked.items.add(new File([file.bytes], file.name));
+  const input = document.getElementById('pick-files');
+  input.files = picked.files;
+  input.dispatchEvent(new Event('change'));
+}
+
+function wireFiles() {
+  const main = document.querySelector('main');
+  for (const id of ['pick-files', 'pick-folder']) {
+    document.getElementById(id).addEventListener('change', async (event) => {
+      await useFiles(await readPicked(event.target.files));
+    });
+  }
+  main.addEventListener('dragover', (event) => { event.preventDefault(); main.classList.add('dropping'); });
+  main.addEventListener('dragleave', () => main.classList.remove('dropping'));
+  main.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    main.classList.remove('dropping');
+    const files = await droppedFiles(event.dataTransfer.items);
+    await useFiles(await readPicked(files.length ? files : event.dataTransfer.files));
+  });
+  againButton.addEventListener('click', () => play());
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    document.getElementById('screen-box').requestFullscreen();
+    canvas.focus();
+  });
+}
+
+window.Module = {
+  noInitialRun: true,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  async onRuntimeInitialized() {
+    layout();
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', layout);
+    wireInput();
+    wireFiles();
+    if (testMode) document.getElementById('start-hint').hidden = true;
+    if (pickFolder) {
+      await pickFetched(pickFolder);
+      return;
+    }
+    const files = await fetchIntro(introFolder);
+    if (files.length) await useFiles(files);
+    else statusLine.textContent = 'Drop an intro on the page';
+  },
+};
