@@ -8,6 +8,7 @@
 
 #include "bank_commands.h"
 #include "cfg_commands.h"
+#include "demo/demo.h"
 #include "font_commands.h"
 #include "image_commands.h"
 #include "pcx_commands.h"
@@ -260,6 +261,16 @@ void AddFontCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddDemoCommand(CLI::App& app, Command& command) {
+  auto* sub = app.add_subcommand(
+      "demo", "Generate the demo intro: OUTDIR/intro.-0 with TOVAK.CFG and TOVAK.TOP");
+  auto folder = std::make_shared<Path>();
+  sub->add_option("OUTDIR", *folder, "Folder to write into (made when missing)")->required();
+  sub->callback([&command, folder] {
+    command.run = [folder](Console& c) { return introkit::demo::DemoCommand(*folder, c); };
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +283,7 @@ int main(int argc, char** argv) {
   AddCfgCommands(app, command);
   AddImageCommands(app, command);
   AddFontCommands(app, command);
+  AddDemoCommand(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
