@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 
+#include "anim_commands.h"
 #include "bank_commands.h"
 #include "cfg_commands.h"
 #include "demo/demo.h"
@@ -271,6 +272,46 @@ void AddDemoCommand(CLI::App& app, Command& command) {
   });
 }
 
+void AddAnimCommands(CLI::App& app, Command& command) {
+  CLI::App* anim = app.add_subcommand("anim", "Frame-delta animations: from-png, to-png, info");
+  anim->require_subcommand(1);
+  {
+    auto* sub = anim->add_subcommand(
+        "from-png", "Make an animation of 320x200 indexed PNGs sharing one palette");
+    sub->footer(
+        "The first PNG is the key frame (stored as a PCX file with its palette); each one after\n"
+        "it becomes a delta of the pixels that change. At most 101 frames.");
+    auto out = std::make_shared<Path>(), key = std::make_shared<Path>();
+    auto frames = std::make_shared<std::vector<Path>>();
+    sub->add_option("OUT", *out, "Animation file to write")->required();
+    sub->add_option("KEY", *key, "The key frame's PNG")->required();
+    sub->add_option("FRAME", *frames, "The following frames' PNGs, in order");
+    sub->callback([&command, out, key, frames] {
+      std::vector<Path> pngs{*key};
+      pngs.insert(pngs.end(), frames->begin(), frames->end());
+      command.run = [=](Console& c) { return introkit::AnimFromPng(*out, pngs, c); };
+    });
+  }
+  {
+    auto* sub = anim->add_subcommand(
+        "to-png", "Write every frame as the player shows it: DIR/NNN.png and DIR/contact.png");
+    auto in = std::make_shared<Path>(), folder = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Animation file")->required();
+    sub->add_option("DIR", *folder, "Folder to write into")->required();
+    sub->callback([&command, in, folder] {
+      command.run = [=](Console& c) { return introkit::AnimToPng(*in, *folder, c); };
+    });
+  }
+  {
+    auto* sub = anim->add_subcommand(
+        "info", "Print the frame count, the frames' sizes and the playing time at speed 10");
+    auto in = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Animation file")->required();
+    sub->callback(
+        [&command, in] { command.run = [=](Console& c) { return introkit::AnimInfo(*in, c); }; });
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -283,6 +324,7 @@ int main(int argc, char** argv) {
   AddCfgCommands(app, command);
   AddImageCommands(app, command);
   AddFontCommands(app, command);
+  AddAnimCommands(app, command);
   AddDemoCommand(app, command);
   try {
     app.parse(argc, argv);
