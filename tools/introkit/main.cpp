@@ -12,6 +12,7 @@
 #include "demo/demo.h"
 #include "font_commands.h"
 #include "image_commands.h"
+#include "music_commands.h"
 #include "pcx_commands.h"
 
 namespace {
@@ -312,6 +313,44 @@ void AddAnimCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddMusicCommands(CLI::App& app, Command& command) {
+  CLI::App* music = app.add_subcommand("music", "Music modules: from-mod, to-mod, info, render");
+  music->require_subcommand(1);
+  {
+    auto* sub = music->add_subcommand(
+        "from-mod",
+        "Pack a classic 4-channel module (15 or 31 samples) as the player's 4md member");
+    sub->footer(
+        "Reports the effects the player ignores, each sample's loss from 4-bit quantisation,\n"
+        "and refuses a module beyond the player's limits (song length 1..128, at most 63\n"
+        "patterns played, samples shorter than 32768 words).");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Classic module (.mod)")->required();
+    sub->add_option("OUT", *out, "Packed module to write (.4MD)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicFromMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "to-mod", "Unpack a 4md member into a 31-sample classic module for any tracker");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->add_option("OUT", *out, "Classic module to write (.mod)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicToMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "info", "Song length, patterns, samples, effects and playing time of a 4md member");
+    auto in = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->callback(
+        [&command, in] { command.run = [=](Console& c) { return introkit::MusicInfo(*in, c); }; });
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -325,6 +364,7 @@ int main(int argc, char** argv) {
   AddImageCommands(app, command);
   AddFontCommands(app, command);
   AddAnimCommands(app, command);
+  AddMusicCommands(app, command);
   AddDemoCommand(app, command);
   try {
     app.parse(argc, argv);
