@@ -14,6 +14,8 @@
 #include "image_commands.h"
 #include "music_commands.h"
 #include "pcx_commands.h"
+#include "video/sheet.h"
+#include "video/video.h"
 
 namespace {
 
@@ -351,6 +353,47 @@ void AddMusicCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddCaptureCommands(CLI::App& app, Command& command) {
+  {
+    auto* sub = app.add_subcommand(
+        "video", "Make an MP4 of a capture folder, with its sound in step (needs ffmpeg)");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto size = std::make_shared<std::string>("960x720");
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "Video file to write (.mp4)")->required();
+    sub->add_option("--size", *size, "WxH, 4:3, both even; scaled with nearest-neighbour")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              return introkit::video::ParseVideoSize(text) ? std::string()
+                                                           : "not an even 4:3 size WxH";
+            },
+            "WxH"))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, size] {
+      const auto parsed = *introkit::video::ParseVideoSize(*size);
+      command.run = [=](Console& c) {
+        return introkit::video::VideoCommand(*capture, *out, parsed, c);
+      };
+    });
+  }
+  {
+    auto* sub = app.add_subcommand(
+        "sheet", "Make a contact sheet of a capture folder: frames at even steps, with times");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto count = std::make_shared<size_t>(12);
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "PNG file to write")->required();
+    sub->add_option("--count", *count, "Number of frames")
+        ->check(CLI::Range(size_t{1}, size_t{64}))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, count] {
+      command.run = [=](Console& c) {
+        return introkit::video::SheetCommand(*capture, *out, *count, c);
+      };
+    });
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,6 +409,7 @@ int main(int argc, char** argv) {
   AddAnimCommands(app, command);
   AddMusicCommands(app, command);
   AddDemoCommand(app, command);
+  AddCaptureCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
