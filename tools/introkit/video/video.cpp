@@ -38,22 +38,31 @@ int RunFfmpeg(const std::filesystem::path& program, const std::vector<std::strin
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
+  // On a terminal the line is rewritten in place; elsewhere (a log) a line
+  // is added for every ten seconds of the intro encoded.
+  const bool terminal = ::isatty(STDOUT_FILENO) != 0;
   FILE* reports = ::fdopen(pipe_fds[0], "r");
   char line[256];
+  uint64_t reported_ms = 0;
+  bool reported = false;
   while (reports && std::fgets(line, sizeof line, reports)) {
     const std::string text(line);
     if (text.rfind("out_time_us=", 0) != 0) continue;
     const long long us = std::atoll(text.c_str() + 12);
-    const uint64_t done_ms = us > 0 ? uint64_t(us) / 1000 : 0;
-    console.out << "\rencoding " << label << ": " << SheetTime(std::min(done_ms, total_ms))
-                << " of " << SheetTime(total_ms) << std::flush;
+    const uint64_t done_ms = std::min(us > 0 ? uint64_t(us) / 1000 : 0, total_ms);
+    if (!terminal && reported && done_ms < reported_ms + 10000 && done_ms < total_ms) continue;
+    if (!terminal && reported && done_ms == reported_ms) continue;
+    console.out << (terminal ? "\r" : "") << "encoding " << label << ": " << SheetTime(done_ms)
+                << " of " << SheetTime(total_ms) << (terminal ? "" : "\n") << std::flush;
+    reported_ms = done_ms;
+    reported = true;
   }
   if (reports) std::fclose(reports);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  console.out << "\n";
+  if (terminal && reported) console.out << "\n";
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -83,7 +92,7 @@ std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize
   const std::string picture = "fps=70,scale=" + std::to_string(size.width) + ":" +
                               std::to_string(size.height) + ":flags=neighbor,setsar=1";
   a.insert(a.end(), {"-map", "0:v", "-vf", picture, "-c:v", "libx264", "-preset", "veryfast",
-                     "-crf", "18", "-pix_fmt", "yuv420p"});
+                     "-crf", "18", "-pix_fmt", "yuv420p", "-threads", "4"});
   if (audio) {
     const std::string delay = std::to_string(capture.audio_start_ms.value_or(0));
     a.insert(a.end(), {"-map", "1:a", "-af", "adelay=delays=" + delay + ":all=1", "-c:a", "aac",
