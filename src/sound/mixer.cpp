@@ -33,38 +33,135 @@ inline int8_t Scaled(int8_t sample, int8_t factor) {
   return static_cast<int8_t>(static_cast<int16_t>(sample * factor) >> 8);
 }
 
-inline void Advance(MixVoice& v) {
-  const uint16_t fraction = static_cast<uint16_t>(v.Fraction + (v.Step & 0xFF));
-  v.Fraction = static_cast<uint8_t>(fraction);
-  v.Position = static_cast<uint16_t>(v.Position + (v.Step >> 8) + (fraction >> 8));
-}
-
 inline void ClipEnd(MixVoice& v) {
   if (v.End > v.Sample.size()) v.End = static_cast<uint16_t>(v.Sample.size());
+}
+
+// How many of the next `limit` output bytes read the sample before its
+// position reaches End (Position < End on entry). Worked out once per run,
+// so that the loops below test nothing per byte: it is the same end test
+// that the byte-by-byte loop would make, counted ahead.
+inline size_t RunLength(const MixVoice& v, size_t limit) {
+  if (v.Step == 0) return limit;
+  const uint32_t here = (uint32_t{v.Position} << 8) | v.Fraction;
+  const uint32_t end = uint32_t{v.End} << 8;
+  return std::min<size_t>((end - here + v.Step - 1) / v.Step, limit);
+}
+
+// The position as one 16.8 fixed-point number: Fraction in the low byte.
+// Adding Step to it is the advance of the format (the fraction's carry goes
+// into Position); Position wraps at 16 bits when it is stored back.
+inline uint32_t PositionOf(const MixVoice& v) { return (uint32_t{v.Position} << 8) | v.Fraction; }
+inline void StorePosition(MixVoice& v, uint32_t position) {
+  v.Position = static_cast<uint16_t>(position >> 8);
+  v.Fraction = static_cast<uint8_t>(position);
+}
+
+// One run of stores: d + 128 for each byte.
+inline void StoreRun(uint8_t* out, size_t n, MixVoice& v, int8_t factor) {
+  const int8_t* sample = v.Sample.data();
+  const uint32_t step = v.Step;
+  uint32_t position = PositionOf(v);
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<uint8_t>(Scaled(sample[position >> 8], factor) + 128);
+    position += step;
+  }
+  StorePosition(v, position);
+}
+
+// One run of adds: d onto the byte already there, wrapping.
+inline void AddRun(uint8_t* out, size_t n, MixVoice& v, int8_t factor) {
+  const int8_t* sample = v.Sample.data();
+  const uint32_t step = v.Step;
+  uint32_t position = PositionOf(v);
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<uint8_t>(out[i] + Scaled(sample[position >> 8], factor));
+    position += step;
+  }
+  StorePosition(v, position);
+}
+
+// All four channels over one run, in one pass: each byte becomes
+// 128 + d0 + d1 + d2 + d3 in 8-bit arithmetic, which is what channel 0's
+// store and the other channels' adds leave in it, without reading the block
+// back three times.
+inline void FourChannelRun(uint8_t* out, size_t n, std::array<MixVoice, kChannels>& v,
+                           const std::array<int8_t, kChannels>& f) {
+  const int8_t *s0 = v[0].Sample.data(), *s1 = v[1].Sample.data(), *s2 = v[2].Sample.data(),
+               *s3 = v[3].Sample.data();
+  const uint32_t t0 = v[0].Step, t1 = v[1].Step, t2 = v[2].Step, t3 = v[3].Step;
+  uint32_t p0 = PositionOf(v[0]), p1 = PositionOf(v[1]), p2 = PositionOf(v[2]),
+           p3 = PositionOf(v[3]);
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<uint8_t>(128 + Scaled(s0[p0 >> 8], f[0]) + Scaled(s1[p1 >> 8], f[1]) +
+                                  Scaled(s2[p2 >> 8], f[2]) + Scaled(s3[p3 >> 8], f[3]));
+    p0 += t0;
+    p1 += t1;
+    p2 += t2;
+    p3 += t3;
+  }
+  StorePosition(v[0], p0);
+  StorePosition(v[1], p1);
+  StorePosition(v[2], p2);
+  StorePosition(v[3], p3);
 }
 
 }  // namespace
 
 void MixFirstChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
   ClipEnd(v);
-  const int8_t* sample = v.Sample.data();
-  for (size_t i = 0; i < out.size(); ++i) {
+  size_t i = 0;
+  while (i < out.size()) {
     if (v.Position >= v.End && !WrapAtEnd(v)) {
       std::fill(out.begin() + static_cast<ptrdiff_t>(i), out.end(), kSilence);
       return;
     }
-    out[i] = static_cast<uint8_t>(Scaled(sample[v.Position], factor) + 128);
-    Advance(v);
+    const size_t n = RunLength(v, out.size() - i);
+    StoreRun(out.data() + i, n, v, factor);
+    i += n;
   }
 }
 
 void MixAddChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
   ClipEnd(v);
-  const int8_t* sample = v.Sample.data();
-  for (size_t i = 0; i < out.size(); ++i) {
+  size_t i = 0;
+  while (i < out.size()) {
     if (v.Position >= v.End && !WrapAtEnd(v)) return;
-    out[i] = static_cast<uint8_t>(out[i] + Scaled(sample[v.Position], factor));
-    Advance(v);
+    const size_t n = RunLength(v, out.size() - i);
+    AddRun(out.data() + i, n, v, factor);
+    i += n;
+  }
+}
+
+void MixFourChannels(std::span<uint8_t> block, std::array<MixVoice, kChannels>& voices,
+                     const std::array<int8_t, kChannels>& factors) {
+  for (MixVoice& v : voices) ClipEnd(v);
+  std::array<bool, kChannels> sounding{true, true, true, true};
+  size_t i = 0;
+  while (i < block.size()) {
+    size_t n = block.size() - i;
+    for (uint8_t ch = 0; ch < kChannels; ++ch) {
+      MixVoice& v = voices[ch];
+      if (!sounding[ch]) continue;
+      if (v.Position >= v.End && !WrapAtEnd(v)) {
+        sounding[ch] = false;
+        continue;
+      }
+      n = RunLength(v, n);
+    }
+    uint8_t* out = block.data() + i;
+    if (sounding[0] && sounding[1] && sounding[2] && sounding[3]) {
+      FourChannelRun(out, n, voices, factors);
+    } else {
+      if (sounding[0])
+        StoreRun(out, n, voices[0], factors[0]);
+      else
+        std::fill(out, out + n, kSilence);
+      for (uint8_t ch = 1; ch < kChannels; ++ch) {
+        if (sounding[ch]) AddRun(out, n, voices[ch], factors[ch]);
+      }
+    }
+    i += n;
   }
 }
 
@@ -99,6 +196,18 @@ void StoreBack(ChannelState& c, const MixVoice& v) {
 
 void MixChannels(std::array<ChannelState, kChannels>& channels, uint8_t master_volume,
                  platform::ConventionalMemory& memory, uint16_t module, std::span<uint8_t> block) {
+  if (!channels[0].Muted && !channels[1].Muted && !channels[2].Muted && !channels[3].Muted) {
+    std::array<MixVoice, kChannels> voices;
+    std::array<int8_t, kChannels> factors;
+    for (uint8_t ch = 0; ch < kChannels; ++ch) {
+      const ChannelState& c = channels[ch];
+      voices[ch] = VoiceOf(c, SampleBlock(memory, module, c.PlayingSegment));
+      factors[ch] = VolumeFactor(c.Volume, master_volume);
+    }
+    MixFourChannels(block, voices, factors);
+    for (uint8_t ch = 0; ch < kChannels; ++ch) StoreBack(channels[ch], voices[ch]);
+    return;
+  }
   for (uint8_t ch = 0; ch < kChannels; ++ch) {
     ChannelState& c = channels[ch];
     if (c.Muted) {
