@@ -37,61 +37,65 @@ inline void ClipEnd(MixVoice& v) {
   if (v.End > v.Sample.size()) v.End = static_cast<uint16_t>(v.Sample.size());
 }
 
+// The loop of both mixers. Between two end tests it runs the stretch of
+// output bytes whose positions all lie before End, so the inner loop does
+// one read, one multiplication, one store or add and one 16.8 advance per
+// byte; the length of a stretch is worked out once, not tested per byte.
+template <bool kFirstChannel>
+void MixLoop(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
+  ClipEnd(v);
+  const int8_t* sample = v.Sample.data();
+  uint8_t* o = out.data();
+  const size_t count = out.size();
+  size_t i = 0;
+  while (i < count) {
+    if (v.Position >= v.End && !WrapAtEnd(v)) {
+      if (kFirstChannel) std::fill(o + i, o + count, kSilence);
+      return;
+    }
+    // Position and fraction as one 16.8 number; End is at most FFFFh, so
+    // the sum never leaves 32 bits.
+    const uint32_t step = v.Step;
+    uint32_t at = (uint32_t{v.Position} << 8) | v.Fraction;
+    size_t n = count - i;
+    if (step != 0) {
+      const uint32_t reach = ((uint32_t{v.End} << 8) - at + step - 1) / step;
+      n = std::min<size_t>(n, reach);
+    }
+    for (size_t k = 0; k < n; ++k, at += step) {
+      const int8_t d = Scaled(sample[at >> 8], factor);
+      if (kFirstChannel)
+        o[i + k] = static_cast<uint8_t>(d + 128);
+      else
+        o[i + k] = static_cast<uint8_t>(o[i + k] + d);
+    }
+    i += n;
+    v.Position = static_cast<uint16_t>(at >> 8);  // 16-bit, as the position wraps
+    v.Fraction = static_cast<uint8_t>(at);
+  }
+}
+
 // How many of the next `limit` output bytes read the sample before its
-// position reaches End (Position < End on entry). Worked out once per run,
-// so that the loops below test nothing per byte: it is the same end test
-// that the byte-by-byte loop would make, counted ahead.
-inline size_t RunLength(const MixVoice& v, size_t limit) {
+// position reaches End (Position < End on entry): the stretch of MixLoop.
+inline size_t StretchLength(const MixVoice& v, size_t limit) {
   if (v.Step == 0) return limit;
-  const uint32_t here = (uint32_t{v.Position} << 8) | v.Fraction;
-  const uint32_t end = uint32_t{v.End} << 8;
-  return std::min<size_t>((end - here + v.Step - 1) / v.Step, limit);
+  const uint32_t at = (uint32_t{v.Position} << 8) | v.Fraction;
+  return std::min<size_t>(((uint32_t{v.End} << 8) - at + v.Step - 1) / v.Step, limit);
 }
 
-// The position as one 16.8 fixed-point number: Fraction in the low byte.
-// Adding Step to it is the advance of the format (the fraction's carry goes
-// into Position); Position wraps at 16 bits when it is stored back.
-inline uint32_t PositionOf(const MixVoice& v) { return (uint32_t{v.Position} << 8) | v.Fraction; }
-inline void StorePosition(MixVoice& v, uint32_t position) {
-  v.Position = static_cast<uint16_t>(position >> 8);
-  v.Fraction = static_cast<uint8_t>(position);
-}
-
-// One run of stores: d + 128 for each byte.
-inline void StoreRun(uint8_t* out, size_t n, MixVoice& v, int8_t factor) {
-  const int8_t* sample = v.Sample.data();
-  const uint32_t step = v.Step;
-  uint32_t position = PositionOf(v);
-  for (size_t i = 0; i < n; ++i) {
-    out[i] = static_cast<uint8_t>(Scaled(sample[position >> 8], factor) + 128);
-    position += step;
-  }
-  StorePosition(v, position);
-}
-
-// One run of adds: d onto the byte already there, wrapping.
-inline void AddRun(uint8_t* out, size_t n, MixVoice& v, int8_t factor) {
-  const int8_t* sample = v.Sample.data();
-  const uint32_t step = v.Step;
-  uint32_t position = PositionOf(v);
-  for (size_t i = 0; i < n; ++i) {
-    out[i] = static_cast<uint8_t>(out[i] + Scaled(sample[position >> 8], factor));
-    position += step;
-  }
-  StorePosition(v, position);
-}
-
-// All four channels over one run, in one pass: each byte becomes
+// All four channels over one stretch, in one pass: each byte becomes
 // 128 + d0 + d1 + d2 + d3 in 8-bit arithmetic, which is what channel 0's
 // store and the other channels' adds leave in it, without reading the block
 // back three times.
-inline void FourChannelRun(uint8_t* out, size_t n, std::array<MixVoice, kChannels>& v,
-                           const std::array<int8_t, kChannels>& f) {
+inline void FourChannelStretch(uint8_t* out, size_t n, std::array<MixVoice, kChannels>& v,
+                               const std::array<int8_t, kChannels>& f) {
   const int8_t *s0 = v[0].Sample.data(), *s1 = v[1].Sample.data(), *s2 = v[2].Sample.data(),
                *s3 = v[3].Sample.data();
   const uint32_t t0 = v[0].Step, t1 = v[1].Step, t2 = v[2].Step, t3 = v[3].Step;
-  uint32_t p0 = PositionOf(v[0]), p1 = PositionOf(v[1]), p2 = PositionOf(v[2]),
-           p3 = PositionOf(v[3]);
+  uint32_t p0 = (uint32_t{v[0].Position} << 8) | v[0].Fraction;
+  uint32_t p1 = (uint32_t{v[1].Position} << 8) | v[1].Fraction;
+  uint32_t p2 = (uint32_t{v[2].Position} << 8) | v[2].Fraction;
+  uint32_t p3 = (uint32_t{v[3].Position} << 8) | v[3].Fraction;
   for (size_t i = 0; i < n; ++i) {
     out[i] = static_cast<uint8_t>(128 + Scaled(s0[p0 >> 8], f[0]) + Scaled(s1[p1 >> 8], f[1]) +
                                   Scaled(s2[p2 >> 8], f[2]) + Scaled(s3[p3 >> 8], f[3]));
@@ -100,37 +104,21 @@ inline void FourChannelRun(uint8_t* out, size_t n, std::array<MixVoice, kChannel
     p2 += t2;
     p3 += t3;
   }
-  StorePosition(v[0], p0);
-  StorePosition(v[1], p1);
-  StorePosition(v[2], p2);
-  StorePosition(v[3], p3);
+  const uint32_t positions[kChannels] = {p0, p1, p2, p3};
+  for (uint8_t ch = 0; ch < kChannels; ++ch) {
+    v[ch].Position = static_cast<uint16_t>(positions[ch] >> 8);  // 16-bit, as the position wraps
+    v[ch].Fraction = static_cast<uint8_t>(positions[ch]);
+  }
 }
 
 }  // namespace
 
 void MixFirstChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
-  ClipEnd(v);
-  size_t i = 0;
-  while (i < out.size()) {
-    if (v.Position >= v.End && !WrapAtEnd(v)) {
-      std::fill(out.begin() + static_cast<ptrdiff_t>(i), out.end(), kSilence);
-      return;
-    }
-    const size_t n = RunLength(v, out.size() - i);
-    StoreRun(out.data() + i, n, v, factor);
-    i += n;
-  }
+  MixLoop<true>(out, v, factor);
 }
 
 void MixAddChannel(std::span<uint8_t> out, MixVoice& v, int8_t factor) {
-  ClipEnd(v);
-  size_t i = 0;
-  while (i < out.size()) {
-    if (v.Position >= v.End && !WrapAtEnd(v)) return;
-    const size_t n = RunLength(v, out.size() - i);
-    AddRun(out.data() + i, n, v, factor);
-    i += n;
-  }
+  MixLoop<false>(out, v, factor);
 }
 
 void MixFourChannels(std::span<uint8_t> block, std::array<MixVoice, kChannels>& voices,
@@ -139,6 +127,7 @@ void MixFourChannels(std::span<uint8_t> block, std::array<MixVoice, kChannels>& 
   std::array<bool, kChannels> sounding{true, true, true, true};
   size_t i = 0;
   while (i < block.size()) {
+    // The stretch that no sounding channel's end interrupts.
     size_t n = block.size() - i;
     for (uint8_t ch = 0; ch < kChannels; ++ch) {
       MixVoice& v = voices[ch];
@@ -147,18 +136,18 @@ void MixFourChannels(std::span<uint8_t> block, std::array<MixVoice, kChannels>& 
         sounding[ch] = false;
         continue;
       }
-      n = RunLength(v, n);
+      n = StretchLength(v, n);
     }
-    uint8_t* out = block.data() + i;
+    const std::span<uint8_t> stretch = block.subspan(i, n);
     if (sounding[0] && sounding[1] && sounding[2] && sounding[3]) {
-      FourChannelRun(out, n, voices, factors);
+      FourChannelStretch(stretch.data(), n, voices, factors);
     } else {
       if (sounding[0])
-        StoreRun(out, n, voices[0], factors[0]);
+        MixFirstChannel(stretch, voices[0], factors[0]);
       else
-        std::fill(out, out + n, kSilence);
+        std::fill(stretch.begin(), stretch.end(), kSilence);
       for (uint8_t ch = 1; ch < kChannels; ++ch) {
-        if (sounding[ch]) AddRun(out, n, voices[ch], factors[ch]);
+        if (sounding[ch]) MixAddChannel(stretch, voices[ch], factors[ch]);
       }
     }
     i += n;
