@@ -30,9 +30,9 @@ class AudioOutput {
   virtual bool Play(std::span<const uint8_t> bytes, uint32_t rate, Clock::time_point due,
                     std::string* error) = 0;
 
-  // How far the sound lagged behind the picture, least and most over the
-  // blocks so far: the time a block starts to be heard less the time its
-  // first byte was due.
+  // How far the sound lagged behind the picture, the least and the most of
+  // its means over each second of sound so far: the time a block starts to
+  // be heard less the time its first byte was due.
   virtual std::chrono::nanoseconds least_lag() const = 0;
   virtual std::chrono::nanoseconds most_lag() const = 0;
 };

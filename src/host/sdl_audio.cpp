@@ -49,7 +49,7 @@ class SdlAudio : public AudioOutput {
     }
     const auto heard =
         Clock::now() + std::chrono::nanoseconds(uint64_t{queued} * 1'000'000'000 / rate);
-    Record(heard - due);
+    Record(heard - due, bytes.size(), rate);
     if (!bytes.empty()) SDL_QueueAudio(device_, bytes.data(), static_cast<Uint32>(bytes.size()));
     return true;
   }
@@ -64,7 +64,10 @@ class SdlAudio : public AudioOutput {
     wanted.freq = static_cast<int>(rate);
     wanted.format = AUDIO_U8;
     wanted.channels = 1;
-    wanted.samples = 512;
+    // A device buffer of about 16 ms: the queue, not the buffer, is what
+    // holds the sound ahead.
+    wanted.samples = 64;
+    while (wanted.samples < rate * 16 / 1000) wanted.samples *= 2;
     // No changes allowed: SDL converts to what the device takes.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (!device_) {
@@ -77,16 +80,30 @@ class SdlAudio : public AudioOutput {
     return true;
   }
 
-  void Record(std::chrono::nanoseconds lag) {
-    if (!recorded_ || lag < least_) least_ = lag;
-    if (!recorded_ || lag > most_) most_ = lag;
+  // The device takes the queue in whole buffers, so the lag of single
+  // blocks jitters by a buffer; its mean over each second is what moves
+  // when the sound drifts.
+  void Record(std::chrono::nanoseconds lag, size_t bytes, uint32_t rate) {
+    lag_sum_ += lag;
+    ++lag_count_;
+    window_bytes_ += bytes;
+    if (window_bytes_ < rate) return;
+    const std::chrono::nanoseconds mean = lag_sum_ / lag_count_;
+    if (!recorded_ || mean < least_) least_ = mean;
+    if (!recorded_ || mean > most_) most_ = mean;
     recorded_ = true;
+    lag_sum_ = std::chrono::nanoseconds{0};
+    lag_count_ = 0;
+    window_bytes_ = 0;
   }
 
   uint32_t queue_ms_;
   SDL_AudioDeviceID device_ = 0;
   uint32_t rate_ = 0;
   bool recorded_ = false;
+  std::chrono::nanoseconds lag_sum_{0};
+  int64_t lag_count_ = 0;
+  size_t window_bytes_ = 0;
   std::chrono::nanoseconds least_{0}, most_{0};
 };
 

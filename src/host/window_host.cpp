@@ -40,6 +40,9 @@ WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<Window> w
                         (settings_.joystick == Presence::kAuto && window_->has_joystick());
   machine_.game_port().SetPresent(joystick);
   machine_.mouse().SetPresent(settings_.mouse != Presence::kNone);
+  // What the card shows at power-on, at once: a window never stands empty
+  // while the program starts.
+  ShowScreen();
 }
 
 void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
@@ -103,9 +106,25 @@ IndexedPicture WindowHost::CurrentPicture() const {
   }
 }
 
+void WindowHost::WriteStats() const {
+  std::FILE* file = std::fopen(settings_.stats_file->c_str(), "w");
+  if (!file) return;
+  std::fprintf(file, "first_frame_ns %lld\n", static_cast<long long>(window_->first_show_time()));
+  std::fprintf(
+      file, "virtual_ms %llu\n",
+      static_cast<unsigned long long>(machine_.now() / platform::kNanosecondsPerMillisecond));
+  if (audio_) {
+    std::fprintf(file, "audio_lag_least_ns %lld\naudio_lag_most_ns %lld\n",
+                 static_cast<long long>(audio_->least_lag().count()),
+                 static_cast<long long>(audio_->most_lag().count()));
+  }
+  std::fclose(file);
+}
+
 void WindowHost::OnRunEnd() {
   running_ = false;
   ShowScreen();
+  if (settings_.stats_file) WriteStats();
   if (!settings_.keep_text_window || !machine_.video_bios().InTextMode() || closes_ > 0) return;
   key_after_run_ = false;
   while (!key_after_run_ && closes_ == 0) window_->WaitEvents(*this, kHoldWaitMs);

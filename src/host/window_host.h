@@ -64,6 +64,7 @@ class WindowHost : public WindowListener {
   // Releases the keys whose shortest press is over.
   void ReleaseHeldKeys();
   IndexedPicture CurrentPicture() const;
+  void WriteStats() const;
 
   WindowSettings settings_;
   std::unique_ptr<Window> window_;

@@ -73,6 +73,7 @@ void ReadWindowSettings(WindowSettings& settings, std::string* error) {
     else
       *error = "INTRO_AUDIO_QUEUE_MS must be a number of milliseconds from 20 to 500";
   }
+  if (const auto text = Variable("INTRO_WINDOW_STATS")) settings.stats_file = *text;
   ReadPresence("INTRO_JOYSTICK", settings.joystick);
   ReadPresence("INTRO_MOUSE", settings.mouse);
 }

@@ -23,6 +23,9 @@ struct WindowSettings {
   uint32_t audio_queue_ms = 50;                  // INTRO_AUDIO_QUEUE_MS
   Presence joystick = Presence::kAuto;           // INTRO_JOYSTICK
   Presence mouse = Presence::kAuto;              // INTRO_MOUSE
+  // INTRO_WINDOW_STATS: a file to write the run's window figures into at
+  // its end (the benchmark reads it).
+  std::optional<std::string> stats_file;
 };
 
 // Reads the variables above into `settings`; a value that cannot be used
