@@ -4,8 +4,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <vector>
+
+#include "host/audio_queue.h"
 
 namespace host {
 
@@ -35,21 +36,19 @@ class SdlAudio : public AudioOutput {
     if (rate != rate_ && !OpenDevice(rate, error)) return false;
     const size_t target = size_t{queue_ms_} * rate / 1000;
     size_t queued = SDL_GetQueuedAudioSize(device_);
-    if (queued == 0) {
-      // Started, or run dry: silence up to the queue's length first.
-      const std::vector<uint8_t> silence(target > bytes.size() ? target - bytes.size() : 0,
-                                         kSilence);
-      if (!silence.empty()) SDL_QueueAudio(device_, silence.data(), silence.size());
-      queued = silence.size();
+    const QueuePlan plan = PlanBlock(queued, bytes.size(), target);
+    if (plan.silence > 0) {
+      const std::vector<uint8_t> silence(plan.silence, kSilence);
+      SDL_QueueAudio(device_, silence.data(), static_cast<Uint32>(silence.size()));
+      queued += silence.size();
     }
-    const size_t limit = target + target / 2;
-    if (queued + bytes.size() > limit) {
-      const size_t surplus = std::min(bytes.size(), queued + bytes.size() - target);
-      bytes = bytes.subspan(surplus);
-    }
+    bytes = bytes.subspan(plan.skip);
     const auto heard =
         Clock::now() + std::chrono::nanoseconds(uint64_t{queued} * 1'000'000'000 / rate);
-    Record(heard - due, bytes.size(), rate);
+    // The first byte kept is due later by the bytes dropped before it.
+    const auto first_due =
+        due + std::chrono::nanoseconds(uint64_t{plan.skip} * 1'000'000'000 / rate);
+    Record(heard - first_due, bytes.size(), rate);
     if (!bytes.empty()) SDL_QueueAudio(device_, bytes.data(), static_cast<Uint32>(bytes.size()));
     return true;
   }

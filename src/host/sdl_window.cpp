@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -41,6 +42,10 @@ class SdlWindow : public Window {
     // software OpenGL costs tens of milliseconds at start and tens of MiB,
     // to scale a picture that is drawn at its window size anyway.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // The player takes keys, never text, so the X input method's table of
+    // compose sequences is of no use; reading it costs about 14 ms of CPU
+    // before the first picture. (A table the person names is kept.)
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = SDL_GetError();
       return false;
@@ -56,18 +61,39 @@ class SdlWindow : public Window {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
-    OpenJoystick();
+    SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
   }
 
   void Show(const IndexedPicture& picture) override {
-    if (picture.width != width_ || picture.height != height_) layout_changed_ = true;
+    const bool same_shape = picture.width == width_ && picture.height == height_ &&
+                            picture.pixels.size() == pixels_.size();
+    const bool same_palette = std::equal(picture.palette.begin(), picture.palette.end(),
+                                         palette_.begin(), palette_.end());
+    // Only the rows that changed are drawn again (a mouth, an eye), unless
+    // the shape or the colours changed.
+    int first = 0, end = picture.height;
+    if (same_shape && same_palette) {
+      first = picture.height;
+      end = 0;
+      for (int row = 0; row < picture.height; ++row) {
+        const size_t at = size_t(row) * picture.width;
+        if (std::memcmp(picture.pixels.data() + at, pixels_.data() + at, picture.width) == 0)
+          continue;
+        first = std::min(first, row);
+        end = row + 1;
+      }
+      if (end == 0) return;
+    }
+    if (!same_shape) layout_changed_ = true;
     width_ = picture.width;
     height_ = picture.height;
     pixels_.assign(picture.pixels.begin(), picture.pixels.end());
-    palette_.assign(picture.palette.begin(), picture.palette.end());
-    palette_changed_ = true;
-    Draw();
+    if (!same_palette) {
+      palette_.assign(picture.palette.begin(), picture.palette.end());
+      palette_changed_ = true;
+    }
+    Draw(first, end);
     if (first_show_ == 0) first_show_ = SteadyNow();
   }
 
@@ -98,7 +124,7 @@ class SdlWindow : public Window {
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
           whole_window_ = true;
-          Draw();
+          Draw(0, height_);
         }
         break;
       case SDL_KEYDOWN:
@@ -158,8 +184,8 @@ class SdlWindow : public Window {
     layout_changed_ = true;
   }
 
-  void OpenJoystick() {
-    if (settings_.joystick == Presence::kNone) return;
+  void OpenJoystick() override {
+    if (settings_.joystick == Presence::kNone || joystick_subsystems_) return;
     joystick_subsystems_ = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(joystick_subsystems_) != 0) {
       joystick_subsystems_ = 0;
@@ -193,10 +219,11 @@ class SdlWindow : public Window {
     }
   }
 
-  // Scales the kept picture into the window surface: each window row from
-  // its picture row through a column table; a row that repeats the one
-  // above is copied.
-  void Draw() {
+  // Scales the kept picture's rows [first_row, end_row) into the window
+  // surface (all of them after a change of layout or colours): each window
+  // row from its picture row through a column table; a window row that
+  // repeats the one above is copied.
+  void Draw(int first_row, int end_row) {
     if (pixels_.empty()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
@@ -208,16 +235,21 @@ class SdlWindow : public Window {
       palette_changed_ = true;
     }
     if (surface->format->BytesPerPixel != 4) return;
+    if (palette_changed_ || layout_changed_) {
+      first_row = 0;
+      end_row = height_;
+    }
     if (palette_changed_) MapPalette(surface);
     if (layout_changed_) Layout(surface);
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* base = static_cast<uint8_t*>(surface->pixels);
-    int previous_row = -1;
+    int previous_row = -1, top = area_.height, bottom = 0;
     const uint32_t* previous = nullptr;
     for (int y = 0; y < area_.height; ++y) {
+      const int row = static_cast<int>(int64_t{y} * height_ / area_.height);
+      if (row < first_row || row >= end_row) continue;
       auto* out =
           reinterpret_cast<uint32_t*>(base + size_t(area_.y + y) * surface->pitch) + area_.x;
-      const int row = static_cast<int>(int64_t{y} * height_ / area_.height);
       if (row == previous_row) {
         std::memcpy(out, previous, size_t(area_.width) * 4);
       } else {
@@ -226,13 +258,15 @@ class SdlWindow : public Window {
       }
       previous_row = row;
       previous = out;
+      top = std::min(top, y);
+      bottom = y + 1;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole_window_) {
       SDL_UpdateWindowSurface(window_);
       whole_window_ = false;
-    } else {
-      const SDL_Rect rect{area_.x, area_.y, area_.width, area_.height};
+    } else if (bottom > top) {
+      const SDL_Rect rect{area_.x, area_.y + top, area_.width, bottom - top};
       SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
   }

@@ -113,13 +113,13 @@ HostSettings SettingsFromEnvironment(std::string* error) {
       *error = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
     }
   }
+  ReadInputSettings(&settings, error);
   if (auto card = Variable("INTRO_SB")) {
     if (!ParseSoundBlasterSetting(*card, settings.sound_blaster))
       *error =
           "INTRO_SB must be none or PORT,LINE (a hexadecimal port and a line 0 to 7, e.g. 220,5)";
   }
   ReadWindowSettings(settings.window, error);
-  ReadInputSettings(&settings, error);
   return settings;
 }
 

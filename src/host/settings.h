@@ -33,16 +33,16 @@ struct HostSettings {
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
-  WindowSettings window;                      // the window host's own (window_settings.h)
-  SoundBlasterSetting sound_blaster;          // INTRO_SB
   std::vector<InputEvent> input;              // INTRO_INPUT
   InputDevices devices;                       // INTRO_JOYSTICK, INTRO_MOUSE
+  SoundBlasterSetting sound_blaster;          // INTRO_SB
+  WindowSettings window;                      // the window host's own (window_settings.h)
 };
 
 // Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB,
-// INTRO_START_MODE, INTRO_SB, INTRO_INPUT, INTRO_JOYSTICK, INTRO_MOUSE and
-// the window's own settings. A value that cannot be used is reported in
-// `error`.
+// INTRO_START_MODE, INTRO_INPUT, INTRO_JOYSTICK, INTRO_MOUSE and INTRO_SB.
+// A value that cannot be used is reported in `error`. The window's own
+// settings: window_settings.h.
 HostSettings SettingsFromEnvironment(std::string* error);
 
 }  // namespace host

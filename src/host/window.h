@@ -52,8 +52,10 @@ class Window {
 
   // The time the first picture was shown (steady clock, ns), 0 before it.
   virtual int64_t first_show_time() const = 0;
-  // Whether a joystick was connected when the window opened, and its
-  // state as of the last Pump. (A window always has the pointer.)
+  // Opens the first game controller or joystick, if one is connected.
+  virtual void OpenJoystick() = 0;
+  // Whether one was connected when OpenJoystick ran, and its state as of
+  // the last Pump. (A window always has the pointer.)
   virtual bool has_joystick() const = 0;
   virtual JoystickState joystick() const = 0;
 };

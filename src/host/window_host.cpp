@@ -33,16 +33,17 @@ WindowHost::WindowHost(const WindowSettings& settings, std::unique_ptr<Window> w
       machine_(machine),
       system_(system),
       pacer_(pacer) {
+  // What the card shows at power-on, at once: a window never stands empty
+  // while the program starts.
+  ShowScreen();
   // The devices the scripted input set up, as the window offers them: the
-  // joystick when one was connected at start, the mouse always, unless a
+  // joystick when one is connected at start, the mouse always, unless a
   // setting says otherwise.
+  window_->OpenJoystick();
   const bool joystick = settings_.joystick == Presence::kPresent ||
                         (settings_.joystick == Presence::kAuto && window_->has_joystick());
   machine_.game_port().SetPresent(joystick);
   machine_.mouse().SetPresent(settings_.mouse != Presence::kNone);
-  // What the card shows at power-on, at once: a window never stands empty
-  // while the program starts.
-  ShowScreen();
 }
 
 void WindowHost::OnAudio(platform::VirtualTime when, uint32_t rate,
@@ -63,6 +64,7 @@ void WindowHost::OnRetrace() {
   ShowScreen();
   window_->Pump(*this);
   ReleaseHeldKeys();
+  RepeatEscape();
   if (window_->has_joystick() && machine_.game_port().present()) PassJoystick();
 }
 
@@ -136,8 +138,10 @@ void WindowHost::OnClose() {
   if (closes_ == 1) {
     // Escape goes down and stays down, so that whichever wait comes next
     // sees it, however long the program is busy before it.
-    if (const auto escape = FindKey("Escape"))
+    if (const auto escape = FindKey("Escape")) {
       machine_.keyboard().KeyEvent(KeyBytes(*escape, true));
+      escape_repeat_at_ = machine_.now() + kRepeatDelay;
+    }
     return;
   }
   system_.runtime.ExitProgram(kEarlyEndExit);
@@ -168,6 +172,12 @@ void WindowHost::OnKey(uint8_t make, bool extended, bool pressed) {
     return;  // ReleaseHeldKeys sends it when its time has come
   }
   machine_.keyboard().KeyEvent(KeyBytes(make, extended, pressed));
+}
+
+void WindowHost::RepeatEscape() {
+  if (!escape_repeat_at_ || machine_.now() < *escape_repeat_at_) return;
+  if (const auto escape = FindKey("Escape")) machine_.keyboard().KeyEvent(KeyBytes(*escape, true));
+  *escape_repeat_at_ += kRepeatInterval;
 }
 
 void WindowHost::ReleaseHeldKeys() {

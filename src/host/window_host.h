@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "host/audio_output.h"
@@ -36,6 +37,12 @@ class WindowHost : public WindowListener {
   // on the timer's ticks and would never see it. A key is held at least
   // this long (as a scripted tap is).
   static constexpr platform::VirtualTime kShortestPress = 50 * platform::kNanosecondsPerMillisecond;
+  // The Escape that a close holds down repeats as a keyboard's held key
+  // does: after half a second, ten times a second. A program that took
+  // over the keyboard only after the first make code still sees it.
+  static constexpr platform::VirtualTime kRepeatDelay = 500 * platform::kNanosecondsPerMillisecond;
+  static constexpr platform::VirtualTime kRepeatInterval =
+      100 * platform::kNanosecondsPerMillisecond;
 
   // `pacer` (none in a fast run) says when a sound is due to be heard.
   WindowHost(const WindowSettings& settings, std::unique_ptr<Window> window,
@@ -63,6 +70,8 @@ class WindowHost : public WindowListener {
   void PassJoystick();
   // Releases the keys whose shortest press is over.
   void ReleaseHeldKeys();
+  // Sends the held Escape's make code again when its repeat is due.
+  void RepeatEscape();
   IndexedPicture CurrentPicture() const;
   void WriteStats() const;
 
@@ -84,6 +93,7 @@ class WindowHost : public WindowListener {
   };
   std::map<uint16_t, HeldKey> held_keys_;
   int closes_ = 0;
+  std::optional<platform::VirtualTime> escape_repeat_at_;
   bool running_ = true;
   bool key_after_run_ = false;
 };

@@ -44,7 +44,8 @@ struct Blink {
 class Dialogue {
  public:
   Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, sound::MusicOutput& music,
-           const std::string& current_line, const input::ControlMapping& controls, Random& random)
+           const std::string& current_line, const input::ControlMapping& controls,
+           Random& random)
       : runtime_(runtime),
         graphics_(graphics),
         music_(music),

@@ -16,11 +16,11 @@ class Bank;
 namespace gfx {
 class Graphics;
 }
-namespace sound {
-class Sound;
-}
 namespace input {
 class Input;
+}
+namespace sound {
+class Sound;
 }
 
 namespace intro {

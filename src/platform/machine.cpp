@@ -19,10 +19,10 @@ Machine::Machine(const MachineSettings& settings)
   pic_.Attach(bus_);
   vga_.Attach(bus_);
   pit_.Attach(bus_);
-  dma_.Attach(bus_);
   keyboard_.Attach(bus_);
   game_port_.Attach(bus_);
   keyboard_bios_.Start();
+  dma_.Attach(bus_);
   video_bios_.SetMode(settings.start_mode);
   InstallDefaultHandlers();
   pit_.Start();

@@ -84,14 +84,14 @@ class Machine {
   VideoBios& video_bios() { return video_bios_; }
   const VideoBios& video_bios() const { return video_bios_; }
   Dos& dos() { return dos_; }
-  Dma& dma() { return dma_; }
-  // Absent until placed (SoundBlaster::Place).
-  SoundBlaster& sound_blaster() { return sound_blaster_; }
-  const SoundBlaster& sound_blaster() const { return sound_blaster_; }
   KeyboardController& keyboard() { return keyboard_; }
   KeyboardBios& keyboard_bios() { return keyboard_bios_; }
   GamePort& game_port() { return game_port_; }
   MouseDriver& mouse() { return mouse_; }
+  Dma& dma() { return dma_; }
+  // Absent until placed (SoundBlaster::Place).
+  SoundBlaster& sound_blaster() { return sound_blaster_; }
+  const SoundBlaster& sound_blaster() const { return sound_blaster_; }
 
  private:
   void InstallDefaultHandlers();
@@ -109,12 +109,12 @@ class Machine {
   VideoBios video_bios_;
   InterruptVectors vectors_;
   Dos dos_;
-  Dma dma_;
-  SoundBlaster sound_blaster_;
   KeyboardController keyboard_{*this};
   KeyboardBios keyboard_bios_{*this};
   GamePort game_port_{*this};
   MouseDriver mouse_;
+  Dma dma_;
+  SoundBlaster sound_blaster_;
   bool interrupts_enabled_ = true;
 };
 

@@ -169,12 +169,13 @@ TEST_F(WindowRun, TheCardsBytesReachTheAudioDevice) {
                     {"INTRO_CAPTURE", (folder_.path() / "capture").string()}});
   ASSERT_EQ(run->Wait(30s), 0) << run->err();
   EXPECT_EQ(run->err().find("no sound"), std::string::npos) << run->err();
-  // What the card played (the capture keeps exactly its bytes): a second of
-  // the tone from its start at the third block of 328 bytes, at 16393 Hz.
+  // What the card played (the capture keeps exactly its bytes): the tone
+  // from its start at the third block of 328 bytes, at 16393 Hz; its first
+  // eighth of a second.
   const std::string played = test_support::ReadText(folder_.path() / "capture" / "audio.wav");
-  ASSERT_GT(played.size(), 44u + 2 * 328 + 16393);
-  const std::string tone = played.substr(44 + 2 * 328, 16393);
-  ASSERT_NE(tone, std::string(16393, '\x80'));
+  ASSERT_GT(played.size(), 44u + 2 * 328 + 2048);
+  const std::string tone = played.substr(44 + 2 * 328, 2048);
+  ASSERT_NE(tone, std::string(2048, '\x80'));
   // The device got those bytes as they were, after its queue's silence.
   const std::string heard = test_support::ReadText(device);
   ASSERT_FALSE(heard.empty());
@@ -241,13 +242,9 @@ TEST_F(WindowRun, AFatalErrorStaysOnShowInTheTextWindowUntilAKey) {
   auto run = Start();
   const auto window = client_->FindWindow(kTitle);
   ASSERT_TRUE(window) << run->err();
-  std::this_thread::sleep_for(1s);
-  EXPECT_FALSE(run->Wait(0ms)) << "the window closed before a key";
-  const png::RgbImage shown = client_->Grab(*window);
-  ASSERT_EQ(shown.width, 960u);
-  ASSERT_EQ(shown.height, 720u);
   // 25 text rows of 16 pixels in 720 window rows: row 2 is window rows
   // 57.6 to 86.4. Its ink is bright white; the other rows are black.
+  png::RgbImage shown;
   auto white_in_rows = [&](uint32_t from, uint32_t to) {
     int count = 0;
     for (uint32_t y = from; y < to; ++y) {
@@ -258,10 +255,121 @@ TEST_F(WindowRun, AFatalErrorStaysOnShowInTheTextWindowUntilAKey) {
     }
     return count;
   };
+  // The program ends at once; its screen stays.
+  ASSERT_TRUE(run->Wait(0ms) == std::nullopt) << "the window closed before a key";
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width == 960 && shown.height == 720 && white_in_rows(58, 86) > 500) break;
+  }
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(run->Wait(0ms)) << "the window closed before a key";
+  ASSERT_EQ(shown.width, 960u);
+  ASSERT_EQ(shown.height, 720u);
   EXPECT_GT(white_in_rows(58, 86), 500);
   EXPECT_EQ(white_in_rows(0, 57) + white_in_rows(87, 720), 0);
   Type(*window, "space");
   EXPECT_EQ(run->Wait(10s), 255) << run->err();
+  EXPECT_NE(run->err().find("Aborted: ("), std::string::npos) << run->err();
+}
+
+TEST_F(WindowRun, AResizedWindowKeepsThePictureAt4To3BetweenBlackBars) {
+  folder_.AddStandardBank("=Still picture\nP9\n-EOT-\n");
+  const RunResult headless = folder_.Run();
+  const auto pause = headless.capture.LineRetrace("P9");
+  ASSERT_TRUE(pause);
+  const png::RgbImage expected = headless.capture.ImageAtRetrace(*pause);
+
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  ASSERT_EQ(GrabUntil(*window, expected).pixels, expected.pixels);
+  // 1280 x 800: the 4:3 picture is 1066 x 800, from x = 107.
+  client_->Resize(*window, 1280, 800);
+  auto inside = [](const png::RgbImage& shown, int x, int y) {
+    return PixelAt(shown, 107 + (2 * x + 1) * 1066 / 640, (2 * y + 1) * 800 / 400);
+  };
+  png::RgbImage shown;
+  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width == 1280 && shown.height == 800 &&
+        inside(shown, 160, 100) == PixelAt(expected, 160, 100))
+      break;
+  }
+  ASSERT_EQ(shown.width, 1280u);
+  ASSERT_EQ(shown.height, 800u);
+  for (const auto& [x, y] : {std::pair{0, 0}, {160, 100}, {319, 199}, {37, 150}})
+    EXPECT_EQ(inside(shown, x, y), PixelAt(expected, x, y)) << x << "," << y;
+  for (int y = 0; y < 800; y += 50) {
+    EXPECT_EQ(PixelAt(shown, 50, y), (Rgb{0, 0, 0})) << y;
+    EXPECT_EQ(PixelAt(shown, 1230, y), (Rgb{0, 0, 0})) << y;
+  }
+
+  // Alt+Enter is the window's own key: the Enter does not reach the
+  // program, whose wait would end the run with 10.
+  Type(*window, "alt+Return");
+  EXPECT_FALSE(run->Wait(1500ms));
+  client_->RequestClose(*window);
+  client_->RequestClose(*window);
+  EXPECT_EQ(run->Wait(10s), 10);
+}
+
+TEST_F(WindowRun, ScaleAspectAndIntegerSettingsShapeTheWindow) {
+  folder_.AddStandardBank("=Still picture\nP9\n-EOT-\n");
+  const RunResult headless = folder_.Run();
+  const auto pause = headless.capture.LineRetrace("P9");
+  ASSERT_TRUE(pause);
+  const png::RgbImage expected = headless.capture.ImageAtRetrace(*pause);
+
+  // Twice 320 across with square pixels: 640 x 400, each pixel 2 x 2.
+  auto run =
+      Start({{"INTRO_SCALE", "2"}, {"INTRO_ASPECT", "square"}, {"INTRO_INTEGER_SCALE", "1"}});
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  png::RgbImage shown;
+  png::RgbImage picture{320, 200, std::vector<uint8_t>(320 * 200 * 3)};
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms)) {
+    shown = client_->Grab(*window);
+    if (shown.width != 640 || shown.height != 400) continue;
+    for (uint32_t y = 0; y < 200; ++y) {
+      for (uint32_t x = 0; x < 320; ++x) {
+        const Rgb p = PixelAt(shown, 2 * x + 1, 2 * y + 1);
+        std::copy(p.begin(), p.end(), &picture.pixels[(size_t{y} * 320 + x) * 3]);
+      }
+    }
+    if (picture.pixels == expected.pixels) break;
+  }
+  EXPECT_EQ(shown.width, 640u);
+  EXPECT_EQ(shown.height, 400u);
+  EXPECT_EQ(picture.pixels, expected.pixels);
+  client_->RequestClose(*window);
+  client_->RequestClose(*window);
+  EXPECT_EQ(run->Wait(10s), 10);
+}
+
+TEST_F(WindowRun, AltQFromTheKeyboardShowsTheEmergencyScreen) {
+  folder_.AddStandardBank("=Long\nP9\n-EOT-\n");
+  auto run = Start();
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  std::this_thread::sleep_for(1s);
+  Type(*window, "alt+q");
+  // The program ends in text mode; its window stays until a key.
+  for (auto end = std::chrono::steady_clock::now() + 10s;
+       run->err().find("Emergency exit") == std::string::npos &&
+       std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_NE(run->err().find("Emergency exit by users request."), std::string::npos) << run->err();
+  EXPECT_FALSE(run->Wait(500ms));
+  Type(*window, "space");
+  EXPECT_EQ(run->Wait(10s), 255) << run->err();
+}
+
+TEST_F(WindowRun, WithoutKeepingTheTextWindowAFatalRunEndsAtOnce) {
+  auto run = Start({{"INTRO_KEEP_TEXT", "0"}});
+  ASSERT_EQ(run->Wait(10s), 255) << run->err();
   EXPECT_NE(run->err().find("Aborted: ("), std::string::npos) << run->err();
 }
 

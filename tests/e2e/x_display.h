@@ -126,6 +126,13 @@ class XClient {
     XFlush(display_);
   }
 
+  // Resizes the window as a person dragging its border would, moving it
+  // to the screen's top left so that all of it can be read back.
+  void Resize(::Window window, unsigned int width, unsigned int height) {
+    XMoveResizeWindow(display_, window, 0, 0, width, height);
+    XSync(display_, False);
+  }
+
   // Puts the pointer in the window's middle, so that keys typed through
   // the server go to it (there is no window manager to give it focus).
   void PointAt(::Window window) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "host/audio_queue.h"
 #include "host/letterbox.h"
 #include "host/screen_image.h"
 #include "host/screenshot.h"
@@ -175,6 +176,28 @@ TEST(TextFont, PrintableCharactersHaveInkAndTheSpaceHasNone) {
   EXPECT_NE(host::TextGlyph('E')[11], 0);
   EXPECT_EQ(host::TextGlyph('E')[12], 0);
   EXPECT_NE(host::TextGlyph('g')[13], 0);
+}
+
+TEST(AudioQueue, StartsWithSilenceToItsLengthAndDropsTheSurplusPastOneAndAHalf) {
+  // 50 ms at 16393 Hz is 819 bytes; the card delivers blocks of 328.
+  struct Case {
+    size_t queued, block;
+    host::QueuePlan plan;
+  };
+  const Case cases[] = {
+      {0, 328, {491, 0}},     // start: silence so that the block ends at 50 ms
+      {0, 1000, {0, 0}},      // a block longer than the queue needs no silence
+      {500, 328, {0, 0}},     // the usual: the block just refills the queue
+      {900, 328, {0, 0}},     // 1228 bytes, not yet past 1228 (one and a half)
+      {901, 328, {0, 328}},   // past it: back to 819, the whole block dropped
+      {700, 600, {0, 481}},   // 1300: its first 481 bytes dropped, 819 left
+      {2000, 328, {0, 328}},  // far behind: nothing is added
+  };
+  for (const Case& c : cases) {
+    const host::QueuePlan plan = host::PlanBlock(c.queued, c.block, 819);
+    EXPECT_EQ(plan.silence, c.plan.silence) << c.queued << " + " << c.block;
+    EXPECT_EQ(plan.skip, c.plan.skip) << c.queued << " + " << c.block;
+  }
 }
 
 TEST(Screenshot, TakesTheFirstFreeNumberAndNeverOverwrites) {
