@@ -9,11 +9,14 @@
 #include "anim_commands.h"
 #include "bank_commands.h"
 #include "cfg_commands.h"
+#include "demo/demo.h"
 #include "font_commands.h"
 #include "image_commands.h"
 #include "music_commands.h"
 #include "music_render.h"
 #include "pcx_commands.h"
+#include "video/sheet.h"
+#include "video/video.h"
 
 namespace {
 
@@ -263,6 +266,16 @@ void AddFontCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddDemoCommand(CLI::App& app, Command& command) {
+  auto* sub = app.add_subcommand(
+      "demo", "Generate the demo intro: OUTDIR/intro.-0 with TOVAK.CFG and TOVAK.TOP");
+  auto folder = std::make_shared<Path>();
+  sub->add_option("OUTDIR", *folder, "Folder to write into (made when missing)")->required();
+  sub->callback([&command, folder] {
+    command.run = [folder](Console& c) { return introkit::demo::DemoCommand(*folder, c); };
+  });
+}
+
 void AddAnimCommands(CLI::App& app, Command& command) {
   CLI::App* anim = app.add_subcommand("anim", "Frame-delta animations: from-png, to-png, info");
   anim->require_subcommand(1);
@@ -367,6 +380,47 @@ void AddMusicCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddCaptureCommands(CLI::App& app, Command& command) {
+  {
+    auto* sub = app.add_subcommand(
+        "video", "Make an MP4 of a capture folder, with its sound in step (needs ffmpeg)");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto size = std::make_shared<std::string>("960x720");
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "Video file to write (.mp4)")->required();
+    sub->add_option("--size", *size, "WxH, 4:3, both even; scaled with nearest-neighbour")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              return introkit::video::ParseVideoSize(text) ? std::string()
+                                                           : "not an even 4:3 size WxH";
+            },
+            "WxH"))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, size] {
+      const auto parsed = *introkit::video::ParseVideoSize(*size);
+      command.run = [=](Console& c) {
+        return introkit::video::VideoCommand(*capture, *out, parsed, c);
+      };
+    });
+  }
+  {
+    auto* sub = app.add_subcommand(
+        "sheet", "Make a contact sheet of a capture folder: frames at even steps, with times");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto count = std::make_shared<size_t>(12);
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "PNG file to write")->required();
+    sub->add_option("--count", *count, "Number of frames")
+        ->check(CLI::Range(size_t{1}, size_t{64}))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, count] {
+      command.run = [=](Console& c) {
+        return introkit::video::SheetCommand(*capture, *out, *count, c);
+      };
+    });
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,6 +435,8 @@ int main(int argc, char** argv) {
   AddFontCommands(app, command);
   AddAnimCommands(app, command);
   AddMusicCommands(app, command);
+  AddDemoCommand(app, command);
+  AddCaptureCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
