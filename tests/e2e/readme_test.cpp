@@ -3,6 +3,7 @@
 // runs, and the scripts they call present.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -33,13 +34,14 @@ std::vector<std::vector<std::string>> CodeBlocksOfSection(const std::string& tex
   return blocks;
 }
 
-std::string LastCommandLine(const std::string& script) {
+// The script's command lines, comments and blank lines left out.
+std::vector<std::string> CommandLines(const std::string& script) {
   std::istringstream lines(script);
-  std::string last;
+  std::vector<std::string> commands;
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line[0] != '#') last = line;
+    if (!line.empty() && line[0] != '#') commands.push_back(line);
   }
-  return last;
+  return commands;
 }
 
 TEST(Readme, TwoCommandsEachOneLineTheSecondTheOneCiRuns) {
@@ -47,7 +49,9 @@ TEST(Readme, TwoCommandsEachOneLineTheSecondTheOneCiRuns) {
   const auto blocks = CodeBlocksOfSection(readme, "## Two commands");
   ASSERT_EQ(blocks.size(), 2u);
   for (const auto& block : blocks) EXPECT_EQ(block.size(), 1u);
-  EXPECT_EQ(blocks[1][0], LastCommandLine(test_support::ReadText(kRoot / ".ci" / "run")));
+  // CI runs the README's test command as it stands, then its own further jobs.
+  const auto ci = CommandLines(test_support::ReadText(kRoot / ".ci" / "run"));
+  EXPECT_NE(std::find(ci.begin(), ci.end(), blocks[1][0]), ci.end()) << blocks[1][0];
   EXPECT_EQ(blocks[0][0], "bash tools/play-demo.sh");
   for (const char* script :
        {"tools/play-demo.sh", "tools/install-packages.sh", "tools/run-demo.sh"})

@@ -28,7 +28,10 @@ inline std::vector<std::string> HermeticEnvironment(
     const std::map<std::string, std::string>& settings) {
   std::vector<std::string> entries;
   for (char** entry = environ; entry && *entry; ++entry) {
-    if (!IsHostSetting(*entry)) entries.emplace_back(*entry);
+    const std::string text = *entry;
+    // A variable the test sets replaces the parent's: the first one counts.
+    const bool replaced = settings.count(text.substr(0, text.find('='))) > 0;
+    if (!IsHostSetting(text) && !replaced) entries.push_back(text);
   }
   for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
   return entries;
