@@ -11,6 +11,7 @@
 #include "font_commands.h"
 #include "image_commands.h"
 #include "pcx_commands.h"
+#include "script_commands.h"
 
 namespace {
 
@@ -262,6 +263,18 @@ void AddFontCommands(CLI::App& app, Command& command) {
 
 }  // namespace
 
+void AddScriptCommands(CLI::App& app, Command& command) {
+  CLI::App* script = app.add_subcommand("script", "The dialogue script: check");
+  script->require_subcommand(1);
+  auto* sub = script->add_subcommand(
+      "check", "Report what would go wrong when the player runs the script, with line numbers");
+  auto path = std::make_shared<Path>();
+  sub->add_option("BANK", *path, "The bank, or a folder of members before packing")->required();
+  sub->callback([&command, path] {
+    command.run = [path](Console& c) { return introkit::ScriptCheck(*path, c); };
+  });
+}
+
 int main(int argc, char** argv) {
   CLI::App app{"introkit: make and examine the intro's data files"};
   app.footer("Exit status: 0 fine, 1 problems in the data (or a refused conversion), 2 bad usage.");
@@ -272,6 +285,7 @@ int main(int argc, char** argv) {
   AddCfgCommands(app, command);
   AddImageCommands(app, command);
   AddFontCommands(app, command);
+  AddScriptCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
