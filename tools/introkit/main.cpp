@@ -10,6 +10,7 @@
 #include "cfg_commands.h"
 #include "font_commands.h"
 #include "image_commands.h"
+#include "image_cut.h"
 #include "pcx_commands.h"
 #include "script_commands.h"
 
@@ -177,7 +178,7 @@ void AddCfgCommands(CLI::App& app, Command& command) {
 }
 
 void AddImageCommands(CLI::App& app, Command& command) {
-  CLI::App* images = app.add_subcommand("images", "Image sets: from-png, to-png");
+  CLI::App* images = app.add_subcommand("images", "Image sets: from-png, cut, to-png");
   images->require_subcommand(1);
   {
     auto* sub = images->add_subcommand(
@@ -187,8 +188,28 @@ void AddImageCommands(CLI::App& app, Command& command) {
     sub->add_option("OUT", *out, "Image set file to write")->required();
     sub->add_option("PNG", *pngs, "Indexed PNGs, at most 101, each at most 65531 pixels")
         ->required();
-    sub->callback([&command, out, pngs] {
-      command.run = [=](Console& c) { return introkit::ImagesFromPng(*out, *pngs, c); };
+    auto palette = std::make_shared<Path>();
+    CLI::Option* palette_option = sub->add_option(
+        "--palette", *palette,
+        "Map any PNG onto this indexed picture's palette (nearest colour; transparent as 0)");
+    sub->callback([&command, out, pngs, palette, palette_option] {
+      std::optional<Path> colours;
+      if (palette_option->count() > 0) colours = *palette;
+      command.run = [=](Console& c) { return introkit::ImagesFromPng(*out, *pngs, colours, c); };
+    });
+  }
+  {
+    auto* sub = images->add_subcommand(
+        "cut", "Cut an image set out of an indexed picture, keeping the picture's own indexes");
+    auto picture = std::make_shared<Path>(), sheet = std::make_shared<Path>();
+    auto out = std::make_shared<Path>();
+    sub->add_option("PICTURE", *picture, "Indexed PNG the images are cut from")->required();
+    sub->add_option("SHEET", *sheet,
+                    "Text file: one \"x y w h\" a line in set order; \"-\" for an empty entry")
+        ->required();
+    sub->add_option("OUT", *out, "Image set file to write")->required();
+    sub->callback([&command, picture, sheet, out] {
+      command.run = [=](Console& c) { return introkit::ImagesCut(*picture, *sheet, *out, c); };
     });
   }
   {
