@@ -1,9 +1,11 @@
 // The graphics subsystem as one module: the display, the palettes, the
-// pictures, the image table and the font, with its one initialisation.
+// pictures, the image table, the font and the animation player, with its one
+// initialisation.
 #pragma once
 
 #include <cstdint>
 
+#include "gfx/animation.h"
 #include "gfx/display.h"
 #include "gfx/font.h"
 #include "gfx/image_set.h"
@@ -19,7 +21,8 @@ class Graphics {
         palettes(runtime, master_volume),
         pictures(bank, display, palettes),
         images(runtime, bank),
-        font(runtime, bank, display, images) {}
+        font(runtime, bank, display, images),
+        animation(runtime, bank, display) {}
 
   // Clears the glyph table, chooses the page operations, registers the
   // display's shutdown procedure.
@@ -34,6 +37,7 @@ class Graphics {
   PcxPictures pictures;
   ImageSet images;
   Font font;
+  Animation animation;
 };
 
 }  // namespace gfx

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/png_file.h"
+#include "host/wav_file.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -134,17 +135,37 @@ void Capture::WriteConcatList() {
   if (!frames_.empty()) list << "file '" << frames_.back().file << "'\n";
 }
 
+void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
+                      std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (audio_.empty()) {
+    audio_start_ = first_byte_time;
+    audio_rate_ = rate_hz;
+  }
+  audio_.insert(audio_.end(), bytes.begin(), bytes.end());
+}
+
+void Capture::WriteAudio() {
+  // What has played of a block still running at the end belongs to the run.
+  machine_.sound_blaster().FlushPlayed();
+  if (audio_.empty()) return;
+  wav::WriteMono8(folder_ / "audio.wav", audio_rate_, audio_);
+}
+
 void Capture::Finish(uint8_t exit_code) {
   frames_tsv_.flush();
   script_tsv_.flush();
   WriteFinalScreen();
   WriteConcatList();
+  WriteAudio();
   std::ofstream summary(folder_ / "summary.json", std::ios::binary);
   summary << "{\n  \"exit_code\": " << int{exit_code}
           << ",\n  \"virtual_ms\": " << Milliseconds(machine_.now())
           << ",\n  \"frames\": " << frames_.size()
           << ",\n  \"retraces\": " << machine_.vga().retrace_count()
-          << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()} << "\n}\n";
+          << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()}
+          << ",\n  \"output_rate\": " << audio_rate_ << ",\n  \"audio_bytes\": " << audio_.size()
+          << ",\n  \"audio_start_ms\": " << Milliseconds(audio_start_) << "\n}\n";
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The record of a run in a folder: every distinct visible frame as a PNG
 // with an index of retraces and virtual times, an ffmpeg concat list, the
-// script lines as they ran, the final screen and a summary.
+// script lines as they ran, the audio the card played, the final screen and
+// a summary.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,10 @@ class Capture {
   void OnRetrace(uint64_t count, platform::VirtualTime when);
   // At the start of every executed script line.
   void OnScriptLine(std::string_view line);
-  // Writes the final screen, the concat list and the summary.
+  // The bytes the card played, in order (the card's audio sink).
+  void OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
+               std::span<const uint8_t> bytes);
+  // Writes the final screen, the concat list, the audio and the summary.
   void Finish(uint8_t exit_code);
 
   size_t frame_count() const { return frames_.size(); }
@@ -48,6 +53,7 @@ class Capture {
   };
   void WriteFinalScreen();
   void WriteConcatList();
+  void WriteAudio();
 
   std::filesystem::path folder_;
   platform::Machine& machine_;
@@ -58,6 +64,9 @@ class Capture {
   std::array<uint8_t, platform::Vga::kFrameBytes> indices_{};
   std::array<uint8_t, platform::Vga::kFrameBytes> last_indices_{};
   std::array<platform::DacColour, 256> last_dac_{};
+  std::vector<uint8_t> audio_;
+  uint32_t audio_rate_ = 0;
+  platform::VirtualTime audio_start_ = 0;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include "host/capture.h"
 #include "host/pacer.h"
+#include "host/sound_card.h"
 #include "host/window.h"
 #include "intro/system.h"
 #include "platform/machine.h"
@@ -42,6 +43,7 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   machine_settings.heap_kb = settings.heap_kb;
   machine_settings.start_mode = settings.start_mode;
   platform::Machine machine(machine_settings);
+  PlaceSoundBlaster(machine, settings.sound_blaster);
   intro::System system(machine);
 
   std::unique_ptr<Capture> capture;
@@ -50,6 +52,10 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
     system.interpreter.SetLineObserver(
         [&capture](std::string_view line) { capture->OnScriptLine(line); });
   }
+  machine.sound_blaster().SetAudioSink(
+      [&capture](platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
+        if (capture) capture->OnAudio(when, rate, bytes);
+      });
   std::unique_ptr<Window> window;
   if (settings.kind == HostSettings::Kind::kSdl) {
     std::string error;

@@ -34,6 +34,22 @@ std::optional<uint32_t> ParseUnsigned(std::string_view text, int base, uint32_t 
 
 }  // namespace
 
+bool ParseSoundBlasterSetting(std::string_view text, SoundBlasterSetting& setting) {
+  if (text == "none") {
+    setting = {SoundBlasterSetting::Kind::kNone, 0, 0};
+    return true;
+  }
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  // The card's last port, base + 0Eh, must exist.
+  const auto port = ParseUnsigned(text.substr(0, comma), 16, 0xFFF1);
+  const auto irq = ParseUnsigned(text.substr(comma + 1), 10, 7);
+  if (!port || !irq) return false;
+  setting = {SoundBlasterSetting::Kind::kAt, static_cast<uint16_t>(*port),
+             static_cast<uint8_t>(*irq)};
+  return true;
+}
+
 HostSettings SettingsFromEnvironment(std::string* error) {
   HostSettings settings;
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -74,6 +90,11 @@ HostSettings SettingsFromEnvironment(std::string* error) {
     } else {
       *error = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
     }
+  }
+  if (auto card = Variable("INTRO_SB")) {
+    if (!ParseSoundBlasterSetting(*card, settings.sound_blaster))
+      *error =
+          "INTRO_SB must be none or PORT,LINE (a hexadecimal port and a line 0 to 7, e.g. 220,5)";
   }
   return settings;
 }

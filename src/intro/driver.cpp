@@ -8,14 +8,17 @@
 #include "intro/random.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
+#include "sound/sound.h"
 
 namespace intro {
 
 void Driver::InitModules() {
-  runtime_.InitConfig();             // 1 configuration
-  bank_.InitBank();                  // 3 resource bank
-  graphics_.InitGraphics();          // 6 display
-  graphics_.images.ClearImageSet();  // 10 image table
+  runtime_.InitConfig();                // 1 configuration
+  bank_.InitBank();                     // 3 resource bank
+  sound_.dsp.SetupSoundBlasterPorts();  // 4 Sound Blaster ports
+  sound_.output.InitMusic();            // 5 music output
+  graphics_.InitGraphics();             // 6 display
+  graphics_.images.ClearImageSet();     // 10 image table
 }
 
 void Driver::LoadScript() {
@@ -49,6 +52,18 @@ std::string Driver::TakeSlot(uint16_t index) {
   return line;
 }
 
+void Driver::StartMusic() {
+  sound_.loader.LoadMusic(sound::kMusicName, MusicModule, true);
+  sound_.output.StartMusicOutput();
+  sound_.sequencer.PlayMusic(MusicModule);
+  sound_.output.MasterVolume = 255;
+}
+
+void Driver::StopMusic() {
+  sound_.output.StopMusicOutput();
+  sound_.output.FreeMusic();
+}
+
 void Driver::Main() {
   random_.Seed(kRandomSeed);                                                   // 1
   bank_.BankName = kIntroBankName;                                             // 2
@@ -61,7 +76,7 @@ void Driver::Main() {
   LoadScript();                        // 8
   CurrentLine.clear();                 // 9
   uint16_t next_line = 1;
-  // 10: the music arrives with the sound modules.
+  StartMusic();                             // 10
   for (const char* line : kOpeningLines) {  // 11
     CurrentLine = line;
     interpreter_.ExecuteLine();
@@ -76,6 +91,7 @@ void Driver::Main() {
     if (CurrentLine != kEndMarker) interpreter_.ExecuteLine();
   }
   graphics_.palettes.FadeToBlack();  // 13
+  StopMusic();
   runtime_.ExitProgram(0);
 }
 

@@ -16,6 +16,9 @@ class Bank;
 namespace gfx {
 class Graphics;
 }
+namespace sound {
+class Sound;
+}
 
 namespace intro {
 
@@ -38,10 +41,11 @@ inline constexpr std::array<const char*, 5> kOpeningLines = {
 
 class Driver {
  public:
-  Driver(runtime::Runtime& runtime, bank::Bank& bank, gfx::Graphics& graphics, Dialogue& dialogue,
-         Interpreter& interpreter, Random& random)
+  Driver(runtime::Runtime& runtime, bank::Bank& bank, sound::Sound& sound, gfx::Graphics& graphics,
+         Dialogue& dialogue, Interpreter& interpreter, Random& random)
       : runtime_(runtime),
         bank_(bank),
+        sound_(sound),
         graphics_(graphics),
         dialogue_(dialogue),
         interpreter_(interpreter),
@@ -55,13 +59,17 @@ class Driver {
   std::string CurrentLine;
   uint32_t OffscreenFrame = 0;
   std::array<uint32_t, kScriptSlots> ScriptStore{};  // heap addresses of the slot buffers
+  uint16_t MusicModule = 0;                          // the module handle that LoadMusic fills in
 
  private:
   void LoadScript();
+  void StartMusic();
+  void StopMusic();
   std::string TakeSlot(uint16_t index);
 
   runtime::Runtime& runtime_;
   bank::Bank& bank_;
+  sound::Sound& sound_;
   gfx::Graphics& graphics_;
   Dialogue& dialogue_;
   Interpreter& interpreter_;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int16_t kFaceX = 194;
 constexpr int16_t kFaceY = 84;
+constexpr uint16_t kAnimationSpeed = 10;
 
 std::optional<uint32_t> DigitValue(char c, uint32_t base) {
   uint32_t v;
@@ -112,8 +113,7 @@ void Interpreter::PlacePicture() {
 }
 
 void Interpreter::Animation() {
-  // The animation player arrives with its own module; until then the
-  // command shows nothing.
+  graphics_.animation.PlayAnimation(NameField(line_, 3, 12), kAnimationSpeed);
 }
 
 void Interpreter::Pause() {

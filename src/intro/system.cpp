@@ -8,13 +8,14 @@ System::System(platform::Machine& machine)
     : machine(machine),
       runtime(machine),
       bank(runtime),
-      graphics(runtime, bank, MasterVolume),
+      sound(runtime, bank),
+      graphics(runtime, bank, sound.output.MasterVolume),
       dialogue(runtime, graphics, driver.CurrentLine, input, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
                   }),
-      driver(runtime, bank, graphics, dialogue, interpreter, random) {}
+      driver(runtime, bank, sound, graphics, dialogue, interpreter, random) {}
 
 uint8_t System::Run() {
   try {

@@ -12,6 +12,7 @@
 #include "intro/interpreter.h"
 #include "intro/random.h"
 #include "runtime/runtime.h"
+#include "sound/sound.h"
 
 namespace platform {
 class Machine;
@@ -28,13 +29,11 @@ class System {
   uint8_t Run();
 
   platform::Machine& machine;
-  // The music's master volume; the fade lowers it. Kept here until the music
-  // output module owns it.
-  uint8_t MasterVolume = 0;
   input::InputState input;
   Random random;
   runtime::Runtime runtime;
   bank::Bank bank;
+  sound::Sound sound;
   gfx::Graphics graphics;
   Dialogue dialogue;
   Interpreter interpreter;

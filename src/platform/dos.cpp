@@ -51,6 +51,10 @@ Dos::Dos(std::filesystem::path folder, std::string program_path,
       sink_([](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
+      }),
+      error_sink_([](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
       }) {}
 
 Dos::~Dos() { CloseAll(); }

@@ -80,6 +80,12 @@ class Dos {
   // through the BIOS teletype and to the host's standard output.
   void WriteConsole(std::string_view text);
   void SetConsoleSink(std::function<void(std::string_view)> sink) { sink_ = std::move(sink); }
+  // Function 40h on handle 2, the standard error: to the host's standard
+  // error, not to the screen.
+  void WriteError(std::string_view text) {
+    if (error_sink_) error_sink_(text);
+  }
+  void SetErrorSink(std::function<void(std::string_view)> sink) { error_sink_ = std::move(sink); }
 
   // Function 4Ch: ends the process with the code. Files still open are
   // closed and temporary files are removed first.
@@ -103,6 +109,7 @@ class Dos {
   VideoBios& video_;
   InterruptVectors& vectors_;
   std::function<void(std::string_view)> sink_;
+  std::function<void(std::string_view)> error_sink_;
   std::map<uint16_t, int> files_;  // DOS handle -> host descriptor
   std::set<std::filesystem::path> temporaries_;
 };

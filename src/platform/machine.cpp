@@ -9,10 +9,17 @@ Machine::Machine(const MachineSettings& settings)
            [this](VirtualTime t, std::function<void()> a) { Schedule(t, std::move(a)); },
            [this] { RaiseIrq(0); }),
       video_bios_(vga_, memory_),
-      dos_(settings.folder, settings.program_path, settings.parameters, video_bios_, vectors_) {
+      dos_(settings.folder, settings.program_path, settings.parameters, video_bios_, vectors_),
+      dma_(memory_),
+      sound_blaster_(
+          {[this] { return now_; },
+           [this](VirtualTime t, std::function<void()> a) { Schedule(t, std::move(a)); },
+           [this](VirtualTime t) { AdvanceTo(t); }, [this](uint8_t irq) { RaiseIrq(irq); }},
+          dma_, bus_) {
   pic_.Attach(bus_);
   vga_.Attach(bus_);
   pit_.Attach(bus_);
+  dma_.Attach(bus_);
   video_bios_.SetMode(settings.start_mode);
   InstallDefaultHandlers();
   pit_.Start();

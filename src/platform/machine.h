@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dma.h"
 #include "platform/dos.h"
 #include "platform/event_queue.h"
 #include "platform/heap.h"
@@ -20,6 +21,7 @@
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
+#include "platform/sound_blaster.h"
 #include "platform/vectors.h"
 #include "platform/vga.h"
 #include "platform/video_bios.h"
@@ -78,6 +80,10 @@ class Machine {
   VideoBios& video_bios() { return video_bios_; }
   const VideoBios& video_bios() const { return video_bios_; }
   Dos& dos() { return dos_; }
+  Dma& dma() { return dma_; }
+  // Absent until placed (SoundBlaster::Place).
+  SoundBlaster& sound_blaster() { return sound_blaster_; }
+  const SoundBlaster& sound_blaster() const { return sound_blaster_; }
 
  private:
   void InstallDefaultHandlers();
@@ -95,6 +101,8 @@ class Machine {
   VideoBios video_bios_;
   InterruptVectors vectors_;
   Dos dos_;
+  Dma dma_;
+  SoundBlaster sound_blaster_;
   bool interrupts_enabled_ = true;
 };
 

@@ -165,6 +165,12 @@ class IntroFolder {
     members_.push_back("INTRO.DLG");
   }
 
+  // A member made by the test itself, as a file to pack.
+  void AddMember(const std::string& name, const std::vector<uint8_t>& bytes) {
+    folder_.Write(name, bytes);
+    members_.push_back(name);
+  }
+
   // Everything a run needs: the opening picture, faces, font and the script.
   void AddStandardBank(const std::string& script) {
     AddPicture("STARBASE.PCX");

@@ -128,7 +128,7 @@ TEST(FadeToBlack, TakesBrightestComponentPlusOneStepsAndTurnsTheMusicDown) {
     const gfx::Palette work = palettes.WorkPalette;
     palettes.FadePalette.fill(63);  // the fade starts from WorkPalette, not from here
     f.vga().dac()[253] = {30, 0, 0};
-    f.system->MasterVolume = c.volume_before;
+    f.system->sound.output.MasterVolume = c.volume_before;
 
     VgaPortSpy spy(*f.machine, {Vga::kDacWriteIndex, Vga::kDacData});
     const uint64_t retraces = f.vga().retrace_count();
@@ -136,7 +136,7 @@ TEST(FadeToBlack, TakesBrightestComponentPlusOneStepsAndTurnsTheMusicDown) {
 
     EXPECT_EQ(DacLoads(spy), size_t{c.brightest} + 1);
     EXPECT_EQ(f.vga().retrace_count() - retraces, size_t{c.brightest} + 1);
-    EXPECT_EQ(f.system->MasterVolume, c.volume_after);
+    EXPECT_EQ(f.system->sound.output.MasterVolume, c.volume_after);
     EXPECT_EQ(DacAsPalette(f), gfx::Palette{});
     EXPECT_EQ(palettes.FadePalette, gfx::Palette{});
     EXPECT_EQ(palettes.WorkPalette, work);

@@ -6,13 +6,18 @@
 #include <functional>
 #include <iostream>
 
+#include "anim_commands.h"
 #include "bank_commands.h"
 #include "cfg_commands.h"
+#include "demo/demo.h"
 #include "font_commands.h"
 #include "image_commands.h"
 #include "image_cut.h"
+#include "music_commands.h"
 #include "pcx_commands.h"
 #include "script_commands.h"
+#include "video/sheet.h"
+#include "video/video.h"
 
 namespace {
 
@@ -282,6 +287,135 @@ void AddFontCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddDemoCommand(CLI::App& app, Command& command) {
+  auto* sub = app.add_subcommand(
+      "demo", "Generate the demo intro: OUTDIR/intro.-0 with TOVAK.CFG and TOVAK.TOP");
+  auto folder = std::make_shared<Path>();
+  sub->add_option("OUTDIR", *folder, "Folder to write into (made when missing)")->required();
+  sub->callback([&command, folder] {
+    command.run = [folder](Console& c) { return introkit::demo::DemoCommand(*folder, c); };
+  });
+}
+
+void AddAnimCommands(CLI::App& app, Command& command) {
+  CLI::App* anim = app.add_subcommand("anim", "Frame-delta animations: from-png, to-png, info");
+  anim->require_subcommand(1);
+  {
+    auto* sub = anim->add_subcommand(
+        "from-png", "Make an animation of 320x200 indexed PNGs sharing one palette");
+    sub->footer(
+        "The first PNG is the key frame (stored as a PCX file with its palette); each one after\n"
+        "it becomes a delta of the pixels that change. At most 101 frames.");
+    auto out = std::make_shared<Path>(), key = std::make_shared<Path>();
+    auto frames = std::make_shared<std::vector<Path>>();
+    sub->add_option("OUT", *out, "Animation file to write")->required();
+    sub->add_option("KEY", *key, "The key frame's PNG")->required();
+    sub->add_option("FRAME", *frames, "The following frames' PNGs, in order");
+    sub->callback([&command, out, key, frames] {
+      std::vector<Path> pngs{*key};
+      pngs.insert(pngs.end(), frames->begin(), frames->end());
+      command.run = [=](Console& c) { return introkit::AnimFromPng(*out, pngs, c); };
+    });
+  }
+  {
+    auto* sub = anim->add_subcommand(
+        "to-png", "Write every frame as the player shows it: DIR/NNN.png and DIR/contact.png");
+    auto in = std::make_shared<Path>(), folder = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Animation file")->required();
+    sub->add_option("DIR", *folder, "Folder to write into")->required();
+    sub->callback([&command, in, folder] {
+      command.run = [=](Console& c) { return introkit::AnimToPng(*in, *folder, c); };
+    });
+  }
+  {
+    auto* sub = anim->add_subcommand(
+        "info", "Print the frame count, the frames' sizes and the playing time at speed 10");
+    auto in = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Animation file")->required();
+    sub->callback(
+        [&command, in] { command.run = [=](Console& c) { return introkit::AnimInfo(*in, c); }; });
+  }
+}
+
+void AddMusicCommands(CLI::App& app, Command& command) {
+  CLI::App* music = app.add_subcommand("music", "Music modules: from-mod, to-mod, info, render");
+  music->require_subcommand(1);
+  {
+    auto* sub = music->add_subcommand(
+        "from-mod",
+        "Pack a classic 4-channel module (15 or 31 samples) as the player's 4md member");
+    sub->footer(
+        "Reports the effects the player ignores, each sample's loss from 4-bit quantisation,\n"
+        "and refuses a module beyond the player's limits (song length 1..128, at most 63\n"
+        "patterns played, samples shorter than 32768 words).");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Classic module (.mod)")->required();
+    sub->add_option("OUT", *out, "Packed module to write (.4MD)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicFromMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "to-mod", "Unpack a 4md member into a 31-sample classic module for any tracker");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->add_option("OUT", *out, "Classic module to write (.mod)")->required();
+    sub->callback([&command, in, out] {
+      command.run = [=](Console& c) { return introkit::MusicToMod(*in, *out, c); };
+    });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "info", "Song length, patterns, samples, effects and playing time of a 4md member");
+    auto in = std::make_shared<Path>();
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->callback(
+        [&command, in] { command.run = [=](Console& c) { return introkit::MusicInfo(*in, c); }; });
+  }
+}
+
+void AddCaptureCommands(CLI::App& app, Command& command) {
+  {
+    auto* sub = app.add_subcommand(
+        "video", "Make an MP4 of a capture folder, with its sound in step (needs ffmpeg)");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto size = std::make_shared<std::string>("960x720");
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "Video file to write (.mp4)")->required();
+    sub->add_option("--size", *size, "WxH, 4:3, both even; scaled with nearest-neighbour")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+              return introkit::video::ParseVideoSize(text) ? std::string()
+                                                           : "not an even 4:3 size WxH";
+            },
+            "WxH"))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, size] {
+      const auto parsed = *introkit::video::ParseVideoSize(*size);
+      command.run = [=](Console& c) {
+        return introkit::video::VideoCommand(*capture, *out, parsed, c);
+      };
+    });
+  }
+  {
+    auto* sub = app.add_subcommand(
+        "sheet", "Make a contact sheet of a capture folder: frames at even steps, with times");
+    auto capture = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto count = std::make_shared<size_t>(12);
+    sub->add_option("CAPTURE", *capture, "Capture folder (INTRO_CAPTURE)")->required();
+    sub->add_option("OUT", *out, "PNG file to write")->required();
+    sub->add_option("--count", *count, "Number of frames")
+        ->check(CLI::Range(size_t{1}, size_t{64}))
+        ->capture_default_str();
+    sub->callback([&command, capture, out, count] {
+      command.run = [=](Console& c) {
+        return introkit::video::SheetCommand(*capture, *out, *count, c);
+      };
+    });
+  }
+}
+
 }  // namespace
 
 void AddScriptCommands(CLI::App& app, Command& command) {
@@ -307,6 +441,10 @@ int main(int argc, char** argv) {
   AddImageCommands(app, command);
   AddFontCommands(app, command);
   AddScriptCommands(app, command);
+  AddAnimCommands(app, command);
+  AddMusicCommands(app, command);
+  AddDemoCommand(app, command);
+  AddCaptureCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

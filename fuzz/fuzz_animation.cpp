@@ -1,0 +1,76 @@
+// Fuzzes the animation player: the input as an animation member of a bank,
+// played by PlayAnimation onto display page 0, which must change only in its
+// first 64000 bytes while page 1 stays as it was; and the pure decoders on
+// the same bytes with targets of exactly 64000 bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../tests/support/bank_builder.h"
+#include "../tests/support/temp_folder.h"
+#include "gfx/animation_decode.h"
+#include "intro/system.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr uint8_t kSentinel = 0xA5;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+test_support::TempFolder& Folder() {
+  static test_support::TempFolder folder;
+  return folder;
+}
+
+void PlayMember(const uint8_t* data, size_t size) {
+  Folder().Write("intro.-0",
+                 test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size)}}));
+  platform::MachineSettings settings;
+  settings.folder = Folder().path();
+  settings.parameters = {"-RUN"};
+  settings.start_mode = platform::VideoBios::kGraphicsMode;
+  platform::Machine machine(settings);
+  auto system = std::make_unique<intro::System>(machine);
+  system->bank.InitBank();
+  system->bank.BankName = "intro.-0";
+  system->graphics.InitGraphics();
+  for (uint32_t page = 0; page < 2; ++page) {
+    auto bytes = machine.vga().Page(page);
+    std::fill(bytes.begin(), bytes.end(), kSentinel);
+  }
+  system->graphics.display.SetWritePage(0);
+  try {
+    system->graphics.animation.PlayAnimation("fuzz.ani", 10);
+  } catch (const platform::ProcessExit&) {
+    return;  // a refused member, or a heap too small
+  }
+  const auto shown = machine.vga().Page(0);
+  Check(std::all_of(shown.begin() + 64000, shown.end(), [](uint8_t b) { return b == kSentinel; }));
+  const auto other = machine.vga().Page(1);
+  Check(std::all_of(other.begin(), other.end(), [](uint8_t b) { return b == kSentinel; }));
+}
+
+void DecodeBytes(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> bytes(data, size);
+  // Exactly 64000 bytes on the heap, so that the sanitizer sees any write past them.
+  std::vector<uint8_t> screen(64000, kSentinel);
+  gfx::DecodeKeyFramePixels(bytes, screen);
+  const gfx::DeltaEnd end = gfx::ApplyDeltaRecords(bytes, screen);
+  Check(end.read_index <= size);
+  Check(end.ran_out || end.position >= gfx::kLastPixel);
+  if (size >= 768) gfx::KeyFramePalette(bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  PlayMember(data, size);
+  DecodeBytes(data, size);
+  return 0;
+}

@@ -1,0 +1,84 @@
+#include "gfx/animation_decode.h"
+
+#include <algorithm>
+
+#include "gfx/display.h"
+#include "gfx/screen.h"
+
+namespace gfx {
+
+namespace {
+constexpr uint8_t kRunMarker = 0xC0;
+constexpr uint8_t kRunLengthMask = 0x3F;
+}  // namespace
+
+Palette KeyFramePalette(std::span<const uint8_t> key_frame) {
+  Palette palette{};
+  if (key_frame.size() < kPaletteBytes) return palette;
+  std::copy_n(key_frame.end() - kPaletteBytes, kPaletteBytes, palette.begin());
+  for (uint8_t& component : palette) component >>= 2;
+  return palette;
+}
+
+void DecodeKeyFramePixels(std::span<const uint8_t> key_frame, std::span<uint8_t> screen) {
+  screen = screen.first(std::min<size_t>(screen.size(), kScreenBytes));
+  size_t next = kKeyFrameHeaderBytes;
+  for (uint32_t row = 0; row < kKeyFrameRows; ++row) {
+    uint32_t column = 0;
+    while (column < kKeyFrameRowWidth) {
+      if (next >= key_frame.size()) return;
+      const uint8_t b = key_frame[next++];
+      const uint32_t offset = row * kKeyFrameRowWidth + column;
+      if ((b & kRunMarker) == kRunMarker) {
+        if (next >= key_frame.size()) return;
+        const uint8_t value = key_frame[next++];
+        const uint16_t count = b & kRunLengthMask;
+        if (offset < screen.size()) Display::FillRun(screen.subspan(offset), count, value);
+        column += count;
+      } else {
+        if (offset < screen.size()) screen[offset] = b;
+        column += 1;
+      }
+    }
+  }
+}
+
+void CopyEvenAligned(std::span<const uint8_t> source, std::span<uint8_t> screen, uint16_t target) {
+  screen = screen.first(std::min<size_t>(screen.size(), kScreenBytes));
+  if (target >= screen.size()) return;
+  const size_t n = std::min(source.size(), screen.size() - target);
+  if (n == 0) return;
+  size_t i = 0;
+  if (target & 1) {
+    screen[target] = source[0];
+    i = 1;
+  }
+  for (; i + 1 < n; i += 2) {  // a word: two bytes at an even address
+    screen[target + i] = source[i];
+    screen[target + i + 1] = source[i + 1];
+  }
+  if (i < n) screen[target + i] = source[i];
+}
+
+DeltaEnd ApplyDeltaRecords(std::span<const uint8_t> buffer, std::span<uint8_t> screen) {
+  DeltaEnd end;
+  auto out_of_bytes = [&] {
+    end.ran_out = true;
+    return end;
+  };
+  while (end.position < kLastPixel) {
+    if (end.read_index >= buffer.size()) return out_of_bytes();
+    end.position = static_cast<uint16_t>(end.position + buffer[end.read_index++]);
+    if (end.position == kLastPixel) break;
+    if (end.read_index >= buffer.size()) return out_of_bytes();
+    const uint16_t n = static_cast<uint16_t>(buffer[end.read_index++] + 1);
+    const size_t available = std::min<size_t>(n, buffer.size() - end.read_index);
+    CopyEvenAligned(buffer.subspan(end.read_index, available), screen, end.position);
+    end.read_index += available;
+    if (available < n) return out_of_bytes();
+    end.position = static_cast<uint16_t>(end.position + n);
+  }
+  return end;
+}
+
+}  // namespace gfx

@@ -1,0 +1,145 @@
+#include "sound/offline_renderer.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+#include "runtime/runtime.h"
+#include "sound/mixer.h"
+#include "sound/module_record.h"
+#include "sound/music_loader.h"
+#include "sound/music_output.h"
+#include "sound/sequencer.h"
+
+namespace sound {
+
+namespace {
+
+constexpr uint32_t kRendererHeapKb = 576;
+
+class ByteMember : public MemberSource {
+ public:
+  explicit ByteMember(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  void Seek(int32_t position) override {
+    position_ = static_cast<size_t>(std::clamp<int64_t>(position, 0, int64_t(bytes_.size())));
+  }
+  void Skip(int16_t delta) override { Seek(static_cast<int32_t>(position_) + delta); }
+  uint16_t Read(std::span<uint8_t> destination) override {
+    const size_t n = std::min({destination.size(), bytes_.size() - position_, size_t{0xFFFF}});
+    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(position_), n, destination.begin());
+    position_ += n;
+    return static_cast<uint16_t>(n);
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t position_ = 0;
+};
+
+platform::MachineSettings RendererMachine() {
+  platform::MachineSettings settings;
+  settings.heap_kb = kRendererHeapKb;
+  return settings;
+}
+
+}  // namespace
+
+struct OfflineRenderer::Parts {
+  explicit Parts(uint8_t device)
+      : machine(RendererMachine()),
+        runtime(machine),
+        loader(runtime, nullptr),
+        sequencer(machine.memory(), runtime.config) {
+    runtime.config.record[0] = device;
+    machine.dos().SetConsoleSink({});
+    machine.dos().SetErrorSink({});
+    const uint16_t rate_code = device == 3 ? 8 : 16;
+    rate = OutputRateOf(rate_code);
+    block_length = BlockLengthOf(rate);
+  }
+
+  platform::Machine machine;
+  runtime::Runtime runtime;
+  MusicLoader loader;
+  Sequencer sequencer;
+  uint16_t module = 0;
+  uint8_t master_volume = 255;
+  uint16_t rate = 0;
+  uint16_t block_length = 0;
+};
+
+OfflineRenderer::OfflineRenderer(uint8_t device, bool halve_samples)
+    : parts_(std::make_unique<Parts>(device)), halve_samples_(halve_samples) {}
+
+OfflineRenderer::~OfflineRenderer() = default;
+
+uint16_t OfflineRenderer::output_rate() const { return parts_->rate; }
+uint16_t OfflineRenderer::block_length() const { return parts_->block_length; }
+void OfflineRenderer::set_master_volume(uint8_t volume) { parts_->master_volume = volume; }
+Sequencer& OfflineRenderer::sequencer() { return parts_->sequencer; }
+
+bool OfflineRenderer::Load(std::span<const uint8_t> member, std::string* error) {
+  ByteMember source(member);
+  std::optional<std::string> problem;
+  try {
+    problem = parts_->loader.ReadPackedModule(source, parts_->module, halve_samples_);
+  } catch (const platform::ProcessExit&) {
+    problem = "the module does not fit the player's memory";
+  }
+  if (problem) {
+    if (error) *error = *problem;
+    return false;
+  }
+  Sequencer& sequencer = parts_->sequencer;
+  sequencer.BuildStepTable(parts_->rate);
+  sequencer.Song.Speed = 255;
+  sequencer.ResetChannels();
+  sequencer.HaltSequencer();
+  sequencer.PlayMusic(parts_->module);
+  parts_->master_volume = 255;
+  return true;
+}
+
+void OfflineRenderer::RecordRow() {
+  const Sequencer& sequencer = parts_->sequencer;
+  const SongState& song = sequencer.Song;
+  if (song.SequencerHalted || song.TickCountdown != 1) return;
+  auto& memory = parts_->machine.memory();
+  const ModuleRecord record(memory, song.CurrentModule);
+  const uint32_t row = uint32_t{record.PatternSegment()} * 16 + song.RowOffset;
+  for (uint8_t ch = 0; ch < kChannels; ++ch) {
+    const uint32_t at = row + ch * format::kCellSize;
+    NoteEvent event;
+    event.block = blocks_;
+    event.order_position = song.OrderPosition;
+    event.pattern = static_cast<uint8_t>(song.RowOffset / format::kPatternSize);
+    event.row = static_cast<uint8_t>((song.RowOffset % format::kPatternSize) / format::kRowSize);
+    event.channel = ch;
+    event.note = static_cast<int8_t>(memory.Read8(at));
+    const bool note = event.note >= format::kLowestNote && event.note <= format::kHighestNote;
+    event.period = note ? format::PeriodOfNote(event.note) : 0;
+    event.sample = memory.Read8(at + 1);
+    event.effect = memory.Read8(at + 2);
+    event.parameter = memory.Read8(at + 3);
+    events_.push_back(event);
+  }
+}
+
+void OfflineRenderer::RenderBlock(std::span<uint8_t> out) {
+  if (record_events_) RecordRow();
+  Sequencer& sequencer = parts_->sequencer;
+  sequencer.SequencerTick();
+  const size_t n = std::min<size_t>(out.size(), parts_->block_length);
+  MixChannels(sequencer.Channels, parts_->master_volume, parts_->machine.memory(),
+              sequencer.Song.CurrentModule, out.first(n));
+  ++blocks_;
+}
+
+std::vector<uint8_t> OfflineRenderer::Render(uint32_t blocks) {
+  std::vector<uint8_t> out(size_t{blocks} * parts_->block_length);
+  for (uint32_t b = 0; b < blocks; ++b)
+    RenderBlock(
+        std::span<uint8_t>(out).subspan(size_t{b} * parts_->block_length, parts_->block_length));
+  return out;
+}
+
+}  // namespace sound

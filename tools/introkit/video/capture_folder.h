@@ -1,0 +1,38 @@
+// A capture folder as the player writes it (INTRO_CAPTURE): the frame index
+// frames.tsv, the summary, and where the sound starts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace introkit::video {
+
+struct CapturedFrame {
+  uint64_t retrace = 0;
+  uint64_t ms = 0;   // virtual time at which it was first shown
+  std::string file;  // relative to the folder
+};
+
+struct CaptureFolder {
+  std::filesystem::path folder;
+  std::vector<CapturedFrame> frames;
+  uint64_t virtual_ms = 0;                 // the run's length
+  std::optional<uint64_t> audio_start_ms;  // when audio.wav's first sample sounds
+  bool has_audio = false;                  // audio.wav is there
+
+  // The frame on screen at `ms`: the last one shown at or before it.
+  const CapturedFrame* FrameAt(uint64_t ms) const;
+};
+
+// A number field of summary.json ("key": 123), or nullopt.
+std::optional<uint64_t> SummaryNumber(const std::string& summary, const std::string& key);
+
+// Reads frames.tsv and summary.json; nullopt and a message naming the file
+// when the folder is not a capture or holds no frame.
+std::optional<CaptureFolder> ReadCaptureFolder(const std::filesystem::path& folder,
+                                               std::string* error);
+
+}  // namespace introkit::video

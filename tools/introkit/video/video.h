@@ -1,0 +1,36 @@
+// `introkit video CAPTURE OUT.mp4`: a capture folder made into a video with
+// the intro's sound in step, through the ffmpeg program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture_folder.h"
+#include "console.h"
+
+namespace introkit::video {
+
+struct VideoSize {
+  uint32_t width = 960, height = 720;
+};
+
+// "WxH" with both sides even and in the ratio 4:3, or nullopt.
+std::optional<VideoSize> ParseVideoSize(const std::string& text);
+
+// The program's argument vector for ffmpeg (without the program itself):
+// the frames from frames.ffconcat at the 70 Hz retrace rate, scaled with
+// nearest-neighbour to `size`; with audio.wav, its sound delayed by
+// audio_start_ms; progress reports on standard output.
+std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
+                                         const std::filesystem::path& out);
+
+// The full path of `program` found on PATH, or nullopt.
+std::optional<std::filesystem::path> FindProgram(const std::string& program);
+
+int VideoCommand(const std::filesystem::path& capture, const std::filesystem::path& out,
+                 VideoSize size, Console& console);
+
+}  // namespace introkit::video
