@@ -4,6 +4,7 @@
 #include "intro/dialogue_tables.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
+#include "sound/music_output.h"
 
 namespace intro {
 
@@ -166,6 +167,8 @@ void Dialogue::TimedWait(uint16_t milliseconds) {
 
 void Dialogue::EndEarly() {
   graphics_.palettes.FadeToBlack();
+  music_.StopMusicOutput();
+  music_.FreeMusic();
   runtime_.ExitProgram(kEndedEarlyExit);
 }
 

@@ -17,6 +17,9 @@ class Graphics;
 namespace runtime {
 class Runtime;
 }
+namespace sound {
+class MusicOutput;
+}
 
 namespace intro {
 
@@ -40,10 +43,11 @@ struct Blink {
 
 class Dialogue {
  public:
-  Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, const std::string& current_line,
-           const input::InputState& input, Random& random)
+  Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, sound::MusicOutput& music,
+           const std::string& current_line, const input::InputState& input, Random& random)
       : runtime_(runtime),
         graphics_(graphics),
+        music_(music),
         line_(current_line),
         input_(input),
         random_(random) {}
@@ -70,6 +74,7 @@ class Dialogue {
 
   runtime::Runtime& runtime_;
   gfx::Graphics& graphics_;
+  sound::MusicOutput& music_;
   const std::string& line_;
   const input::InputState& input_;
   Random& random_;

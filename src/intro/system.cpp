@@ -10,7 +10,7 @@ System::System(platform::Machine& machine)
       bank(runtime),
       sound(runtime, bank),
       graphics(runtime, bank, sound.output.MasterVolume),
-      dialogue(runtime, graphics, driver.CurrentLine, input, random),
+      dialogue(runtime, graphics, sound.output, driver.CurrentLine, input, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);

@@ -15,7 +15,7 @@
 
 #include "demo_tune_synth.h"
 #include "music_pack.h"
-#include "music_periods.h"
+#include "sound/module_format.h"
 
 namespace introkit {
 namespace {
@@ -44,10 +44,10 @@ struct SampleSpec {
 
 constexpr SampleSpec kSamples[] = {
     {kKick, "kick", 64, demo::Kick},
-    {kSnare, "snare", 46, demo::Snare},
-    {kHat, "hi-hat", 22, demo::HiHat},
-    {kBass, "bass", 48, demo::Bass},
-    {kLead, "lead", 38, demo::Lead},
+    {kSnare, "snare", 54, demo::Snare},
+    {kHat, "hi-hat", 28, demo::HiHat},
+    {kBass, "bass", 56, demo::Bass},
+    {kLead, "lead", 46, demo::Lead},
     {kMinor, "minor chord", 34, demo::MinorChord},
     {kMajor, "major chord", 34, demo::MajorChord},
 };
@@ -171,7 +171,7 @@ constexpr uint8_t kLoopOrder = 1;
 // --- writing cells -----------------------------------------------------------
 
 void PutNote(ModCell& cell, int note, uint8_t sample) {
-  cell.period = PeriodOfNote(note);
+  cell.period = sound::format::PeriodOfNote(note);
   cell.sample = sample;
 }
 
@@ -240,7 +240,7 @@ void WriteLead(ModPattern& pattern, std::span<const LeadNote> notes, size_t rows
     if (n.glide == 0) {
       PutNote(cell, n.note, kLead);
     } else {
-      cell.period = PeriodOfNote(n.note);
+      cell.period = sound::format::PeriodOfNote(n.note);
       PutEffect(cell, kPortamento, n.glide);
       for (size_t r = n.row + 1; r < std::min(n.row + size_t{3}, next); ++r) {
         PutEffect(CellAt(pattern, r, kLeadChannel), kPortamento, 0);

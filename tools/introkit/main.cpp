@@ -14,6 +14,7 @@
 #include "image_commands.h"
 #include "image_cut.h"
 #include "music_commands.h"
+#include "music_render.h"
 #include "pcx_commands.h"
 #include "script_commands.h"
 #include "video/sheet.h"
@@ -372,6 +373,32 @@ void AddMusicCommands(CLI::App& app, Command& command) {
     sub->add_option("IN", *in, "Packed module (.4MD)")->required();
     sub->callback(
         [&command, in] { command.run = [=](Console& c) { return introkit::MusicInfo(*in, c); }; });
+  }
+  {
+    auto* sub = music->add_subcommand(
+        "render", "Mix a 4md member with the player's own sequencer and mixer into a WAVE file");
+    sub->footer(
+        "8-bit unsigned mono at the device's rate: 16393 Hz for device 2, 8196 Hz for device 3.\n"
+        "N seconds are N x 50 blocks (one block is one tick); without --seconds, one pass of the\n"
+        "song, at most ten minutes.");
+    auto in = std::make_shared<Path>(), out = std::make_shared<Path>();
+    auto device = std::make_shared<int>(2);
+    auto seconds = std::make_shared<double>(0);
+    sub->add_option("IN", *in, "Packed module (.4MD)")->required();
+    sub->add_option("OUT", *out, "WAVE file to write")->required();
+    sub->add_option("--device", *device, "Sound device: 2 (16393 Hz) or 3 (8196 Hz)")
+        ->check(CLI::IsMember({2, 3}))
+        ->capture_default_str();
+    CLI::Option* seconds_option =
+        sub->add_option("--seconds", *seconds, "Length in seconds (above 0, at most 3600)")
+            ->check(CLI::Range(0.02, introkit::kMaxRenderSeconds));
+    sub->callback([&command, in, out, device, seconds, seconds_option] {
+      std::optional<double> length;
+      if (seconds_option->count() > 0) length = *seconds;
+      command.run = [=](Console& c) {
+        return introkit::MusicRender(*in, *out, *device, length, c);
+      };
+    });
   }
 }
 

@@ -22,10 +22,12 @@ void ReportPacking(const std::string& name, const PackReport& report, Console& c
   for (const SampleQuantisation& sample : report.samples) {
     console.out << name << ": sample " << sample.number << " \"" << Printable(sample.name)
                 << "\": " << sample.bytes << " bytes quantised to 4 bits, ";
-    if (sample.noise_db)
-      console.out << "noise " << Decibels(*sample.noise_db) << " below the signal\n";
-    else
+    if (sample.silent)
       console.out << "silent, nothing lost\n";
+    else if (sample.lossless)
+      console.out << "lossless\n";
+    else
+      console.out << "noise " << Decibels(sample.noise_db) << " below the signal\n";
   }
 }
 

@@ -90,14 +90,23 @@ std::string EffectsLine(const ClassicModule& module) {
 SongWalk WalkSong(const ClassicModule& module) {
   SongWalk walk;
   uint8_t order = 0, row = 0, speed = kStartSpeed;
-  std::set<std::tuple<uint8_t, uint8_t, uint8_t>> seen;
-  while (seen.insert({order, row, speed}).second) {
+  // A row entered again with the same speed plays on as before; a row that
+  // sets the speed itself does so whatever the speed it is entered with.
+  constexpr int kRowSetsSpeed = 256;
+  std::set<std::tuple<uint8_t, uint8_t, int>> seen;
+  while (true) {
     const size_t pattern = module.orders[order];
+    std::array<ModCell, kModChannels> cells{};
+    if (pattern < module.patterns.size()) {
+      for (size_t ch = 0; ch < kModChannels; ++ch)
+        cells[ch] = CellAt(module.patterns[pattern], row, ch);
+    }
+    bool sets_speed = false;
+    for (const ModCell& cell : cells) sets_speed |= cell.effect == kSetSpeed;
+    if (!seen.insert({order, row, sets_speed ? kRowSetsSpeed : speed}).second) break;
     bool break_pending = false;
     uint8_t next_order = order;
-    for (size_t ch = 0; ch < kModChannels; ++ch) {
-      const ModCell cell =
-          pattern < module.patterns.size() ? CellAt(module.patterns[pattern], row, ch) : ModCell{};
+    for (const ModCell& cell : cells) {
       if (cell.effect == kSetSpeed) speed = cell.parameter;
       if (cell.effect == kPositionJump) {
         break_pending = true;

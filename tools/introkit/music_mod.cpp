@@ -7,12 +7,12 @@
 namespace introkit {
 namespace {
 
-constexpr size_t kTitleBytes = 20;
-constexpr size_t kRecordBytes = 30;
-constexpr size_t kNameBytes = 22;
-constexpr size_t kSignatureOffset = 20 + kModSamples * kRecordBytes + 2 + kModOrders;  // 1080
-constexpr size_t kSignatureBytes = 4;
-constexpr uint8_t kMaxVolume = 64;
+constexpr size_t kTitleBytes = format::kTitleSize;
+constexpr size_t kRecordBytes = format::kSampleRecordSize;
+constexpr size_t kNameBytes = format::kSampleNameSize;
+constexpr size_t kSignatureOffset = format::kSignatureOffset;
+constexpr size_t kSignatureBytes = format::kSignatureSize;
+constexpr uint8_t kMaxVolume = format::kMaxVolume;
 
 // Signatures of the 31-sample form with four channels.
 constexpr std::array<std::string_view, 6> kFourChannelSignatures = {"M.K.", "M!K!", "M&K!",
@@ -52,25 +52,27 @@ void PutBigEndian16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value));
 }
 
-// The sample records, song length, restart byte and order list; `offset`
-// is left at the first byte after the order list. The data is long enough.
+}  // namespace
+
 void ReadHeader(std::span<const uint8_t> bytes, ClassicModule& module, size_t& offset) {
   std::copy_n(bytes.begin(), kTitleBytes, module.title.begin());
   offset = kTitleBytes;
   for (size_t i = 0; i < module.sample_records; ++i, offset += kRecordBytes) {
     ModSample& sample = module.samples[i];
     std::copy_n(bytes.begin() + offset, kNameBytes, sample.name.begin());
-    sample.data.resize(size_t{BigEndian16(bytes, offset + 22)} * 2);
-    sample.finetune = bytes[offset + 24];
-    sample.volume = bytes[offset + 25];
-    sample.loop_start_words = BigEndian16(bytes, offset + 26);
-    sample.loop_length_words = BigEndian16(bytes, offset + 28);
+    sample.data.resize(size_t{BigEndian16(bytes, offset + format::kSampleLengthOffset)} * 2);
+    sample.finetune = bytes[offset + format::kSampleFinetuneOffset];
+    sample.volume = bytes[offset + format::kSampleVolumeOffset];
+    sample.loop_start_words = BigEndian16(bytes, offset + format::kSampleLoopStartOffset);
+    sample.loop_length_words = BigEndian16(bytes, offset + format::kSampleLoopLengthOffset);
   }
   module.song_length = bytes[offset];
   module.restart = bytes[offset + 1];
   std::copy_n(bytes.begin() + offset + 2, kModOrders, module.orders.begin());
   offset += 2 + kModOrders;
 }
+
+namespace {
 
 // Why a header read as the 15-sample form cannot be one, or "".
 std::string FifteenSampleProblem(const ClassicModule& module) {
@@ -140,15 +142,12 @@ void ReadSampleData(std::span<const uint8_t> bytes, size_t offset, ModReadResult
 }  // namespace
 
 std::array<uint8_t, 4> EncodeCell(const ModCell& cell) {
-  return {static_cast<uint8_t>((cell.sample & 0xF0) | ((cell.period >> 8) & 0x0F)),
-          static_cast<uint8_t>(cell.period),
-          static_cast<uint8_t>(((cell.sample & 0x0F) << 4) | (cell.effect & 0x0F)), cell.parameter};
+  return format::EncodeCell({cell.period, cell.sample, cell.effect, cell.parameter});
 }
 
 ModCell DecodeCell(std::span<const uint8_t, 4> bytes) {
-  return {static_cast<uint16_t>(((bytes[0] << 8) | bytes[1]) & 0x0FFF),
-          static_cast<uint8_t>((bytes[0] & 0xF0) | (bytes[2] >> 4)),
-          static_cast<uint8_t>(bytes[2] & 0x0F), bytes[3]};
+  const format::Cell cell = format::DecodeCell(bytes.data());
+  return {cell.period, cell.sample, cell.effect, cell.parameter};
 }
 
 std::string FieldText(std::span<const uint8_t> field) {
@@ -187,8 +186,8 @@ ModReadResult ReadClassicModule(std::span<const uint8_t> bytes) {
       return result;
     }
   }
-  module.sample_records = 15;
-  const size_t header = kTitleBytes + 15 * kRecordBytes + 2 + kModOrders;
+  module.sample_records = format::kShortFormSamples;
+  const size_t header = format::PatternsOffset(format::kShortFormSamples);
   if (bytes.size() < header) {
     result.module.reset();
     result.error = "not a classic module: " + std::to_string(bytes.size()) +

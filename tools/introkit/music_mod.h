@@ -11,17 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "sound/module_format.h"
+
 namespace introkit {
 
-inline constexpr size_t kModSamples = 31;
-inline constexpr size_t kModRows = 64;
-inline constexpr size_t kModChannels = 4;
+namespace format = sound::format;
+
+inline constexpr size_t kModSamples = format::kMaxSamples;
+inline constexpr size_t kModRows = format::kRows;
+inline constexpr size_t kModChannels = format::kChannels;
 inline constexpr size_t kModCellsPerPattern = kModRows * kModChannels;
-inline constexpr size_t kModPatternBytes = kModCellsPerPattern * 4;
-inline constexpr size_t kModOrders = 128;
+inline constexpr size_t kModPatternBytes = format::kPatternSize;
+inline constexpr size_t kModOrders = format::kOrderListSize;
 
 struct ModSample {
-  std::array<uint8_t, 22> name{};
+  std::array<uint8_t, format::kSampleNameSize> name{};
   uint8_t finetune = 0;
   uint8_t volume = 0;
   uint16_t loop_start_words = 0;
@@ -49,7 +53,7 @@ inline const ModCell& CellAt(const ModPattern& pattern, size_t row, size_t chann
 }
 
 struct ClassicModule {
-  std::array<uint8_t, 20> title{};
+  std::array<uint8_t, format::kTitleSize> title{};
   size_t sample_records = kModSamples;  // 15 or 31, as read; written always as 31
   std::array<ModSample, kModSamples> samples;
   uint8_t song_length = 1;
@@ -69,6 +73,11 @@ struct ModReadResult {
 // sample data cut short by the end of the file is completed with silence and
 // reported as a warning.
 ModReadResult ReadClassicModule(std::span<const uint8_t> bytes);
+
+// The title, the `module.sample_records` sample records (each sample's data
+// sized, not filled), song length, restart byte and order list; `offset` is
+// left at the first byte after the order list. `bytes` must hold them all.
+void ReadHeader(std::span<const uint8_t> bytes, ClassicModule& module, size_t& offset);
 
 // The 31-sample form with the signature "M.K."; as many patterns as the
 // module holds.

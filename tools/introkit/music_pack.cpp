@@ -5,17 +5,14 @@
 #include <cstdio>
 #include <map>
 
-#include "music_periods.h"
-
 namespace introkit {
 namespace {
 
-constexpr size_t kSignatureOffset = 1080;
-constexpr size_t kHeader31 = 1084;  // through the signature
-constexpr size_t kHeader15 = 600;   // through the order list
-constexpr size_t kMaxPatterns = 63;
-constexpr size_t kMaxSampleWords = 32767;
-constexpr size_t kMinLoopBytes = 20;  // a shorter doubled loop length means no loop
+constexpr size_t kHeader31 = format::PatternsOffset(format::kLongFormSamples);
+constexpr size_t kHeader15 = format::PatternsOffset(format::kShortFormSamples);
+constexpr size_t kMaxPatterns = format::kMaxPatterns;
+constexpr size_t kMaxSampleWords = format::kMaxSampleWords;
+constexpr size_t kMinLoopBytes = format::kMinLoopBytes;
 
 // The limit of the player that the module breaks, or "".
 std::string LimitProblem(const ClassicModule& module) {
@@ -74,7 +71,7 @@ void NoteEffects(const ClassicModule& module, PackReport& report) {
   };
   for (const ModPattern& pattern : module.patterns) {
     for (const ModCell& cell : pattern) {
-      if (cell.period != 0 && !NoteOfPeriod(cell.period)) ++off_table;
+      if (cell.period != 0 && format::NoteOfPeriod(cell.period) == format::NoNote) ++off_table;
       const uint8_t p = cell.parameter;
       switch (cell.effect) {
         case 0:
@@ -131,19 +128,21 @@ void NoteEffects(const ClassicModule& module, PackReport& report) {
 }
 
 SampleQuantisation Quantise(const ModSample& sample, size_t number, std::vector<uint8_t>& out) {
-  SampleQuantisation result{number, FieldText(sample.name), sample.data.size(), std::nullopt};
+  SampleQuantisation result{number, FieldText(sample.name), sample.data.size()};
   double signal = 0, noise = 0;
   for (size_t k = 0; k + 1 < sample.data.size(); k += 2) {
     const uint8_t high = QuantiseToNibble(sample.data[k]);
     const uint8_t low = QuantiseToNibble(sample.data[k + 1]);
     out.push_back(static_cast<uint8_t>((high << 4) | low));
     for (auto [original, nibble] : {std::pair{sample.data[k], high}, {sample.data[k + 1], low}}) {
-      const int value = static_cast<int8_t>(nibble << 4);
+      const int value = format::NibbleValue(nibble);
       signal += static_cast<double>(original) * original;
       noise += double(original - value) * (original - value);
     }
   }
-  if (signal > 0) result.noise_db = noise > 0 ? 10.0 * std::log10(signal / noise) : 99.0;
+  result.silent = signal == 0;
+  result.lossless = !result.silent && noise == 0;
+  if (!result.silent && !result.lossless) result.noise_db = 10.0 * std::log10(signal / noise);
   return result;
 }
 
@@ -192,10 +191,12 @@ PackResult PackModule(const ClassicModule& original) {
 UnpackResult UnpackModule(std::span<const uint8_t> member) {
   UnpackResult result;
   bool long_form = false;
-  if (member.size() >= kSignatureOffset + 4) {
-    const std::string signature(member.begin() + kSignatureOffset,
-                                member.begin() + kSignatureOffset + 4);
-    long_form = signature == "M.K." || signature == "FLT4" || signature == "FLT8";
+  if (member.size() >= format::kSignatureOffset + format::kSignatureSize) {
+    const std::string_view signature(
+        reinterpret_cast<const char*>(member.data()) + format::kSignatureOffset,
+        format::kSignatureSize);
+    long_form = std::find(format::kLongFormSignatures.begin(), format::kLongFormSignatures.end(),
+                          signature) != format::kLongFormSignatures.end();
   }
   const size_t header = long_form ? kHeader31 : kHeader15;
   if (member.size() < header) {
@@ -206,27 +207,15 @@ UnpackResult UnpackModule(std::span<const uint8_t> member) {
   result.module.emplace();
   ClassicModule& module = *result.module;
   module.sample_records = long_form ? kModSamples : 15;
-  size_t offset = 20;
-  std::copy_n(member.begin(), 20, module.title.begin());
-  for (size_t i = 0; i < module.sample_records; ++i, offset += 30) {
-    ModSample& sample = module.samples[i];
-    std::copy_n(member.begin() + offset, 22, sample.name.begin());
-    const size_t words = (member[offset + 22] << 8) | member[offset + 23];
-    sample.data.resize(words * 2);
-    sample.finetune = member[offset + 24];
-    sample.volume = member[offset + 25];
-    sample.loop_start_words =
-        static_cast<uint16_t>((member[offset + 26] << 8) | member[offset + 27]);
-    sample.loop_length_words =
-        static_cast<uint16_t>((member[offset + 28] << 8) | member[offset + 29]);
+  size_t offset = 0;
+  ReadHeader(member, module, offset);
+  for (size_t i = 0; i < module.sample_records; ++i) {
+    const size_t words = module.samples[i].data.size() / 2;
     if (words > kMaxSampleWords) {
       result.limits.push_back("sample " + std::to_string(i + 1) + " is " + std::to_string(words) +
                               " words long; the player takes at most 32767");
     }
   }
-  module.song_length = member[offset];
-  module.restart = member[offset + 1];
-  std::copy_n(member.begin() + offset + 2, kModOrders, module.orders.begin());
   if (module.song_length == 0 || module.song_length > kModOrders) {
     result.limits.push_back("song length " + std::to_string(module.song_length) +
                             " is outside the player's 1..128");
@@ -255,8 +244,8 @@ UnpackResult UnpackModule(std::span<const uint8_t> member) {
     const size_t present = std::min(packed, member.size() - offset);
     for (size_t k = 0; k < present; ++k) {
       const uint8_t b = member[offset + k];
-      data[2 * k] = static_cast<int8_t>(b & 0xF0);
-      data[2 * k + 1] = static_cast<int8_t>(b << 4);
+      data[2 * k] = format::NibbleValue(b >> 4);
+      data[2 * k + 1] = format::NibbleValue(b & 0x0F);
     }
     offset += present;
     if (present < packed) {

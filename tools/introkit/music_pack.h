@@ -18,7 +18,9 @@ struct SampleQuantisation {
   size_t number = 0;  // 1..31
   std::string name;
   size_t bytes = 0;
-  std::optional<double> noise_db;  // noise power below the signal's, in dB; none for silence
+  bool silent = false;    // all zero: nothing to lose
+  bool lossless = false;  // every value was a multiple of 16 already
+  double noise_db = 0;    // noise power below the signal's, in dB, when neither
 };
 
 struct PackReport {
