@@ -16,6 +16,7 @@
 #include "music_commands.h"
 #include "music_render.h"
 #include "pcx_commands.h"
+#include "project/project_commands.h"
 #include "script_commands.h"
 #include "video/sheet.h"
 #include "video/video.h"
@@ -443,6 +444,33 @@ void AddCaptureCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddProjectCommands(CLI::App& app, Command& command) {
+  {
+    auto* sub = app.add_subcommand("new", "Write a starter intro folder that builds and plays");
+    auto folder = std::make_shared<Path>();
+    sub->add_option("DIR", *folder, "Folder to write (must not exist, or be empty)")->required();
+    sub->callback([&command, folder] {
+      command.run = [folder](Console& c) { return introkit::project::NewCommand(*folder, c); };
+    });
+  }
+  {
+    auto* sub = app.add_subcommand(
+        "build",
+        "Convert an intro folder's changed sources and pack intro.-0, TOVAK.CFG, TOVAK.TOP");
+    sub->footer("Reads DIR/intro.toml. OUT defaults to DIR/build.");
+    auto folder = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("DIR", *folder, "The intro folder, with intro.toml")->required();
+    sub->add_option("OUT", *out, "Folder to write the bank and the two files into");
+    sub->callback([&command, folder, out] {
+      std::optional<Path> target;
+      if (!out->empty()) target = *out;
+      command.run = [folder, target](Console& c) {
+        return introkit::project::BuildCommand(*folder, target, c);
+      };
+    });
+  }
+}
+
 }  // namespace
 
 void AddScriptCommands(CLI::App& app, Command& command) {
@@ -472,6 +500,7 @@ int main(int argc, char** argv) {
   AddMusicCommands(app, command);
   AddDemoCommand(app, command);
   AddCaptureCommands(app, command);
+  AddProjectCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
