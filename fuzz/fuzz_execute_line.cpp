@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   config[9] = options & 3;          // VideoCard 0 to 3
   config[2] = (options >> 2) & 1;   // GreyPalette
   config[49] = (options >> 3) & 1;  // SlowDacWrites
-  system->input.KeySnapshot[input::kScanSpace] = 1;
-  if (options & 0x10) system->input.KeySnapshot[input::kScanEscape] = 1;
-  if (options & 0x20) system->input.controls.Fire1 = 1;
+  system->input.controls.KeySnapshot[input::kScanSpace] = 1;
+  if (options & 0x10) system->input.controls.KeySnapshot[input::kScanEscape] = 1;
+  if (options & 0x20) system->input.controls.Controls.Fire1 = 1;
 
   try {
     system->bank.InitBank();

@@ -4,9 +4,10 @@
 # which then becomes FOLDER/intro.mp4.
 # Usage: run-demo.sh INTRO INTROKIT FOLDER
 set -euo pipefail
-intro=$1
-introkit=$2
-folder=$3
+intro=$(realpath "$1")
+introkit=$(realpath "$2")
+mkdir -p "$3"
+folder=$(realpath "$3")
 
 "$introkit" demo "$folder"
 cd "$folder"

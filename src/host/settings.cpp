@@ -32,6 +32,28 @@ std::optional<uint32_t> ParseUnsigned(std::string_view text, int base, uint32_t 
   return value;
 }
 
+// none|present, for INTRO_JOYSTICK and INTRO_MOUSE.
+void ReadPresence(const char* name, bool* present, std::string* error) {
+  const auto value = Variable(name);
+  if (!value) return;
+  if (*value == "none" || *value == "present")
+    *present = *value == "present";
+  else
+    *error = std::string(name) + " must be none or present";
+}
+
+void ReadInputSettings(HostSettings* settings, std::string* error) {
+  ReadPresence("INTRO_JOYSTICK", &settings->devices.joystick, error);
+  ReadPresence("INTRO_MOUSE", &settings->devices.mouse, error);
+  if (const auto input = Variable("INTRO_INPUT")) {
+    std::string input_error;
+    if (auto events = ParseInputSetting(*input, &input_error))
+      settings->input = std::move(*events);
+    else
+      *error = input_error;
+  }
+}
+
 }  // namespace
 
 bool ParseSoundBlasterSetting(std::string_view text, SoundBlasterSetting& setting) {
@@ -96,6 +118,8 @@ HostSettings SettingsFromEnvironment(std::string* error) {
       *error =
           "INTRO_SB must be none or PORT,LINE (a hexadecimal port and a line 0 to 7, e.g. 220,5)";
   }
+  ReadWindowSettings(settings.window, error);
+  ReadInputSettings(&settings, error);
   return settings;
 }
 

@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/input_script.h"
+#include "host/window_settings.h"
 
 namespace host {
 
@@ -29,11 +33,16 @@ struct HostSettings {
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
+  WindowSettings window;                      // the window host's own (window_settings.h)
   SoundBlasterSetting sound_blaster;          // INTRO_SB
+  std::vector<InputEvent> input;              // INTRO_INPUT
+  InputDevices devices;                       // INTRO_JOYSTICK, INTRO_MOUSE
 };
 
-// Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB and
-// INTRO_START_MODE and INTRO_SB. A value that cannot be used is reported in `error`.
+// Reads INTRO_HOST, INTRO_SPEED, INTRO_CAPTURE, INTRO_HEAP_KB,
+// INTRO_START_MODE, INTRO_SB, INTRO_INPUT, INTRO_JOYSTICK, INTRO_MOUSE and
+// the window's own settings. A value that cannot be used is reported in
+// `error`.
 HostSettings SettingsFromEnvironment(std::string* error);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/sound_card.h"
 
+#include <cstdio>
+
 #include "platform/machine.h"
 #include "runtime/config.h"
 
@@ -12,7 +14,12 @@ void PlaceSoundBlaster(platform::Machine& machine, const SoundBlasterSetting& se
       card.Remove();
       return;
     case SoundBlasterSetting::Kind::kAt:
-      card.Place(setting.port, setting.irq);
+      if (!card.Place(setting.port, setting.irq)) {
+        std::fprintf(
+            stderr,
+            "intro: INTRO_SB: no card can sit at %Xh (its ports belong to another device)\n",
+            setting.port);
+      }
       return;
     case SoundBlasterSetting::Kind::kFromConfig: {
       // The host reads the record the program will read, before the run.

@@ -153,9 +153,9 @@ void Dialogue::TimedWait(uint16_t milliseconds) {
   if (n == 0) return;
   wait_counter_ = 1;
   for (;;) {
-    const auto& keys = input_.KeySnapshot;
-    if (input_.controls.Fire1 || keys[input::kScanEnter] || keys[input::kScanEscape] ||
-        input_.controls.Fire2) {
+    const auto& keys = controls_.KeySnapshot;
+    const input::ControlFlags& flags = controls_.Controls;
+    if (flags.Fire1 || keys[input::kScanEnter] || keys[input::kScanEscape] || flags.Fire2) {
       EndEarly();
     }
     if (keys[input::kScanSpace]) return;

@@ -44,12 +44,12 @@ struct Blink {
 class Dialogue {
  public:
   Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, sound::MusicOutput& music,
-           const std::string& current_line, const input::InputState& input, Random& random)
+           const std::string& current_line, const input::ControlMapping& controls, Random& random)
       : runtime_(runtime),
         graphics_(graphics),
         music_(music),
         line_(current_line),
-        input_(input),
+        controls_(controls),
         random_(random) {}
 
   void SpeakerA();
@@ -76,7 +76,7 @@ class Dialogue {
   gfx::Graphics& graphics_;
   sound::MusicOutput& music_;
   const std::string& line_;
-  const input::InputState& input_;
+  const input::ControlMapping& controls_;
   Random& random_;
   uint8_t current_speaker_ = 0;
   Blink blink_;

@@ -3,6 +3,7 @@
 #include "bank/bank.h"
 #include "gfx/graphics.h"
 #include "gfx/screen.h"
+#include "input/input.h"
 #include "intro/dialogue.h"
 #include "intro/interpreter.h"
 #include "intro/random.h"
@@ -13,12 +14,16 @@
 namespace intro {
 
 void Driver::InitModules() {
-  runtime_.InitConfig();                // 1 configuration
-  bank_.InitBank();                     // 3 resource bank
-  sound_.dsp.SetupSoundBlasterPorts();  // 4 Sound Blaster ports
-  sound_.output.InitMusic();            // 5 music output
-  graphics_.InitGraphics();             // 6 display
-  graphics_.images.ClearImageSet();     // 10 image table
+  runtime_.InitConfig();                 // 1 configuration
+  input_.controls.ClearJoystickFlags();  // 2 joystick
+  bank_.InitBank();                      // 3 resource bank
+  sound_.dsp.SetupSoundBlasterPorts();   // 4 Sound Blaster ports
+  sound_.output.InitMusic();             // 5 music output
+  graphics_.InitGraphics();              // 6 display
+  input_.mouse.InitMouse();              // 7 mouse
+  input_.controls.InitControls();        // 8 controls and keyboard
+  input_.timer.InitTimer();              // 9 timer
+  graphics_.images.ClearImageSet();      // 10 image table
 }
 
 void Driver::LoadScript() {

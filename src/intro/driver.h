@@ -19,6 +19,9 @@ class Graphics;
 namespace sound {
 class Sound;
 }
+namespace input {
+class Input;
+}
 
 namespace intro {
 
@@ -42,11 +45,13 @@ inline constexpr std::array<const char*, 5> kOpeningLines = {
 class Driver {
  public:
   Driver(runtime::Runtime& runtime, bank::Bank& bank, sound::Sound& sound, gfx::Graphics& graphics,
+         input::Input& input,
          Dialogue& dialogue, Interpreter& interpreter, Random& random)
       : runtime_(runtime),
         bank_(bank),
         sound_(sound),
         graphics_(graphics),
+        input_(input),
         dialogue_(dialogue),
         interpreter_(interpreter),
         random_(random) {}
@@ -71,6 +76,7 @@ class Driver {
   bank::Bank& bank_;
   sound::Sound& sound_;
   gfx::Graphics& graphics_;
+  input::Input& input_;
   Dialogue& dialogue_;
   Interpreter& interpreter_;
   Random& random_;

@@ -7,15 +7,16 @@ namespace intro {
 System::System(platform::Machine& machine)
     : machine(machine),
       runtime(machine),
+      input(runtime),
       bank(runtime),
       sound(runtime, bank),
       graphics(runtime, bank, sound.output.MasterVolume),
-      dialogue(runtime, graphics, sound.output, driver.CurrentLine, input, random),
+      dialogue(runtime, graphics, sound.output, driver.CurrentLine, input.controls, random),
       interpreter(graphics, dialogue, driver.CurrentLine, driver.OffscreenFrame,
                   [&machine](uint32_t linear, uint32_t size) {
                     return machine.memory().Bytes(linear, size);
                   }),
-      driver(runtime, bank, sound, graphics, dialogue, interpreter, random) {}
+      driver(runtime, bank, sound, graphics, input, dialogue, interpreter, random) {}
 
 uint8_t System::Run() {
   try {

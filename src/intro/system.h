@@ -6,7 +6,7 @@
 
 #include "bank/bank.h"
 #include "gfx/graphics.h"
-#include "input/controls.h"
+#include "input/input.h"
 #include "intro/dialogue.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
@@ -29,9 +29,9 @@ class System {
   uint8_t Run();
 
   platform::Machine& machine;
-  input::InputState input;
   Random random;
   runtime::Runtime runtime;
+  input::Input input;
   bank::Bank bank;
   sound::Sound sound;
   gfx::Graphics graphics;

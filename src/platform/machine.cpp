@@ -20,6 +20,9 @@ Machine::Machine(const MachineSettings& settings)
   vga_.Attach(bus_);
   pit_.Attach(bus_);
   dma_.Attach(bus_);
+  keyboard_.Attach(bus_);
+  game_port_.Attach(bus_);
+  keyboard_bios_.Start();
   video_bios_.SetMode(settings.start_mode);
   InstallDefaultHandlers();
   pit_.Start();
@@ -33,8 +36,10 @@ void Machine::InstallDefaultHandlers() {
     if (memory_.Read16(0x46C) == 0) memory_.Write16(0x46E, memory_.Read16(0x46E) + 1);
     Out8(Pic::kCommandPort, 0x20);
   });
+  // BIOS keyboard: the key buffer and the shift flags.
+  vectors_.Set(Pic::kVectorBase + KeyboardController::kIrq, [this] { keyboard_bios_.Handler(); });
   // Any other line without a handler of its own: just end the interrupt.
-  for (uint8_t irq = 1; irq < 8; ++irq) {
+  for (uint8_t irq = 2; irq < 8; ++irq) {
     vectors_.Set(Pic::kVectorBase + irq, [this] { Out8(Pic::kCommandPort, 0x20); });
   }
 }

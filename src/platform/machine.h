@@ -16,8 +16,12 @@
 #include "platform/dma.h"
 #include "platform/dos.h"
 #include "platform/event_queue.h"
+#include "platform/game_port.h"
 #include "platform/heap.h"
+#include "platform/keyboard_bios.h"
+#include "platform/keyboard_controller.h"
 #include "platform/memory.h"
+#include "platform/mouse_driver.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/port_bus.h"
@@ -84,6 +88,10 @@ class Machine {
   // Absent until placed (SoundBlaster::Place).
   SoundBlaster& sound_blaster() { return sound_blaster_; }
   const SoundBlaster& sound_blaster() const { return sound_blaster_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  KeyboardBios& keyboard_bios() { return keyboard_bios_; }
+  GamePort& game_port() { return game_port_; }
+  MouseDriver& mouse() { return mouse_; }
 
  private:
   void InstallDefaultHandlers();
@@ -103,6 +111,10 @@ class Machine {
   Dos dos_;
   Dma dma_;
   SoundBlaster sound_blaster_;
+  KeyboardController keyboard_{*this};
+  KeyboardBios keyboard_bios_{*this};
+  GamePort game_port_{*this};
+  MouseDriver mouse_;
   bool interrupts_enabled_ = true;
 };
 

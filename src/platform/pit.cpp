@@ -45,7 +45,12 @@ void Pit::Out8(uint16_t port, uint8_t value) {
   if (port == kControl) {
     // A control word for channel 0 restarts its low/high byte sequence; the
     // words for the other channels (bits 7-6 not 00) leave channel 0 alone.
-    if ((value & 0xC0) == 0) low_byte_next_ = true;
+    if ((value & 0xC0) != 0) return;
+    if ((value & 0x30) == 0) return;  // a counter latch command, not a new mode
+    low_byte_next_ = true;
+    // Modes 6 and 7 are aliases of 2 and 3.
+    mode_ = static_cast<uint8_t>((value >> 1) & 0x07);
+    if (mode_ >= 6) mode_ = static_cast<uint8_t>(mode_ - 4);
     return;
   }
   if (low_byte_next_) {

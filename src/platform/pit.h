@@ -1,5 +1,8 @@
 // The interval timer, channel 0 (ports 40h and 43h): counts the 1193182 Hz
-// input clock down from its divisor and raises IRQ 0 at every period.
+// input clock down from its divisor and raises IRQ 0 at every period. A
+// control word selects the mode (2, rate generator, or 3, square wave: both
+// raise one interrupt per period) and restarts the low-then-high byte order
+// of the divisor; a divisor of 0 means 65536.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,8 @@ class Pit : public PortDevice {
   void Out8(uint16_t port, uint8_t value) override;
 
   uint32_t divisor() const { return divisor_; }
+  // The counting mode of channel 0 from its last control word (bits 3-1).
+  uint8_t mode() const { return mode_; }
   uint64_t ticks() const { return ticks_; }
 
  private:
@@ -38,6 +43,7 @@ class Pit : public PortDevice {
   std::function<void(VirtualTime, std::function<void()>)> schedule_;
   std::function<void()> irq0_;
   uint32_t divisor_ = 65536;
+  uint8_t mode_ = 3;  // the BIOS programs a square wave at power-on
   uint16_t latch_ = 0;
   bool low_byte_next_ = true;
   VirtualTime base_ = 0;       // when the current divisor took effect

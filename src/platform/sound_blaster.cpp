@@ -46,6 +46,14 @@ bool SoundBlaster::DataReady() {
   return true;
 }
 
+uint8_t SoundBlaster::WriteStatus() {
+  const VirtualTime now = hooks_.now();
+  if (now >= busy_until_) return kWriteReady;
+  // Busy now; nothing changes until the DSP is ready, so the clock goes there.
+  hooks_.advance(busy_until_);
+  return static_cast<uint8_t>(kWriteReady | kStatusBit);
+}
+
 uint8_t SoundBlaster::In8(uint16_t port) {
   ++port_accesses_;
   const uint16_t offset = static_cast<uint16_t>(port - base());
@@ -57,7 +65,7 @@ uint8_t SoundBlaster::In8(uint16_t port) {
       }
       return last_read_;
     case kWriteOffset:
-      return kWriteReady;
+      return WriteStatus();
     case kStatusOffset: {
       interrupt_pending_ = false;  // the read acknowledges the interrupt
       const bool data = DataReady();
@@ -81,7 +89,10 @@ void SoundBlaster::Out8(uint16_t port, uint8_t value) {
     }
     return;
   }
-  if (offset == kWriteOffset && !in_reset_) Command(value);
+  if (offset == kWriteOffset && !in_reset_) {
+    busy_until_ = hooks_.now() + kWriteBusy;
+    Command(value);
+  }
 }
 
 void SoundBlaster::Reset() {

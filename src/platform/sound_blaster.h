@@ -42,6 +42,10 @@ class SoundBlaster : public PortDevice {
   static constexpr uint8_t kStatusBit = 0x80;
   // The time from the end of the reset pulse to the answer.
   static constexpr VirtualTime kResetDelay = 20'000;  // ns
+  // After each byte written the DSP is busy this long (base+0Ch bit 7 set):
+  // short, so that the gaps between blocks leave the sound in step with the
+  // clock.
+  static constexpr VirtualTime kWriteBusy = 100;  // ns
 
   struct Hooks {
     std::function<VirtualTime()> now;
@@ -84,6 +88,7 @@ class SoundBlaster : public PortDevice {
   void EndOfBlock(uint64_t generation);
   void DeliverUpTo(VirtualTime when);
   bool DataReady();
+  uint8_t WriteStatus();
 
   Hooks hooks_;
   Dma& dma_;
@@ -96,6 +101,7 @@ class SoundBlaster : public PortDevice {
   bool in_reset_ = false;
   std::optional<VirtualTime> answer_time_;  // when the pending reset answer becomes readable
   uint8_t last_read_ = 0xFF;
+  VirtualTime busy_until_ = 0;
   bool interrupt_pending_ = false;
 
   uint8_t command_ = 0;    // the command collecting its argument bytes

@@ -77,10 +77,12 @@ void Vga::OnRetraceStart(VirtualTime when) {
 }
 
 void Vga::VisibleImage(std::array<uint8_t, kFrameBytes>& indices) const {
-  const uint32_t start = uint32_t{latched_start_} * 4;
-  for (uint32_t i = 0; i < kFrameBytes; ++i) {
-    indices[i] = memory_[(start + i) % memory_.size()];
-  }
+  // The display memory wraps around: the image is at most two runs of it,
+  // from the start to the end of memory and on from its beginning.
+  const size_t start = (size_t{latched_start_} * 4) % memory_.size();
+  const size_t first = std::min<size_t>(kFrameBytes, memory_.size() - start);
+  std::copy_n(memory_.begin() + start, first, indices.begin());
+  std::copy_n(memory_.begin(), kFrameBytes - first, indices.begin() + first);
 }
 
 uint8_t Vga::In8(uint16_t port) {

@@ -121,6 +121,12 @@ void VideoBios::ScrollUp() {
   }
 }
 
+void VideoBios::WriteCharacter(uint8_t character, uint8_t attribute) {
+  if (mode_ != kTextMode) return;
+  memory_.Write8(CellAddress(cursor_row_, cursor_column_), character);
+  memory_.Write8(CellAddress(cursor_row_, cursor_column_) + 1, attribute);
+}
+
 void VideoBios::Teletype(uint8_t character) {
   if (mode_ != kTextMode) return;  // the program writes text only in text mode
   switch (character) {

@@ -31,6 +31,9 @@ class VideoBios {
   // AH = 0Eh: writes a character at the cursor, moves it on, scrolls at the
   // bottom; carriage return, line feed, backspace and bell act as controls.
   void Teletype(uint8_t character);
+  // AH = 09h, CX = 1: writes a character with its attribute at the cursor;
+  // the cursor stays.
+  void WriteCharacter(uint8_t character, uint8_t attribute);
 
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }

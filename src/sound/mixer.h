@@ -36,6 +36,11 @@ constexpr int8_t VolumeFactor(uint8_t volume, uint8_t master_volume) {
 void MixFirstChannel(std::span<uint8_t> out, MixVoice& voice, int8_t factor);
 void MixAddChannel(std::span<uint8_t> out, MixVoice& voice, int8_t factor);
 
+// Channel 0 stored and channels 1, 2, 3 added, as MixFirstChannel and
+// MixAddChannel do one after the other, but in one pass over `block`.
+void MixFourChannels(std::span<uint8_t> block, std::array<MixVoice, kChannels>& voices,
+                     const std::array<int8_t, kChannels>& factors);
+
 // Steps 2 and 3 of a block: the four channels into `block`, their
 // positions and ends stored back. `module` names the `MusicModule` whose
 // samples the channels play.

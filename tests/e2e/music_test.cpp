@@ -107,6 +107,24 @@ TEST(Music, SinePlayedAtNoteZeroSoundsAt256HzAtBothDevices) {
     ASSERT_GT(m.audio.samples.size(), 2 * c.block + c.rate);
     EXPECT_TRUE(Silent(m.audio, 0, 2 * c.block));
     EXPECT_NEAR(Frequency(m.audio, 2 * c.block, 2 * c.block + c.rate), 256.0, 1.5);
+    // The music starts before the opening's first line.
+    ASSERT_FALSE(m.run.capture.script.empty());
+    EXPECT_LE(m.run.capture.SummaryNumber("audio_start_ms"),
+              std::stoll(m.run.capture.script[0][1]));
+  }
+}
+
+TEST(Music, ABankWithoutTheMusicMemberIsFatalOnlyWithASoundBlasterDevice) {
+  for (int device : {0, 2}) {
+    SCOPED_TRACE(device);
+    IntroFolder folder;
+    folder.AddStandardBank("-EOT-\n");
+    folder.Config(Card(device));
+    const RunResult run = folder.Run();
+    EXPECT_EQ(run.process.exit_code, device == 2 ? 255 : 0);
+    if (device != 2) continue;
+    const std::string line = "Aborted: (255) File not found in bank: VEL3.4MD";
+    EXPECT_EQ(TextRows(run.capture)[2].substr(2, line.size()), line);
   }
 }
 

@@ -41,8 +41,9 @@ class Settings : public ::testing::Test {
     for (const char* name : kNames) ::unsetenv(name);
   }
   void TearDown() override { SetUp(); }
-  static constexpr const char* kNames[] = {"INTRO_HOST", "INTRO_SPEED", "INTRO_CAPTURE",
-                                           "INTRO_HEAP_KB", "INTRO_START_MODE"};
+  static constexpr const char* kNames[] = {"INTRO_HOST",     "INTRO_SPEED",      "INTRO_CAPTURE",
+                                           "INTRO_HEAP_KB",  "INTRO_START_MODE", "INTRO_INPUT",
+                                           "INTRO_JOYSTICK", "INTRO_MOUSE"};
 };
 
 TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
@@ -60,11 +61,28 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
 }
 
+TEST_F(Settings, InputAndItsDevices) {
+  std::string error;
+  host::HostSettings s = host::SettingsFromEnvironment(&error);
+  EXPECT_FALSE(s.devices.joystick) << "no joystick by default";
+  EXPECT_FALSE(s.devices.mouse) << "no mouse by default";
+  EXPECT_TRUE(s.input.empty());
+  ::setenv("INTRO_JOYSTICK", "present", 1);
+  ::setenv("INTRO_MOUSE", "present", 1);
+  ::setenv("INTRO_INPUT", "10:tap:A;20:joy:x=0", 1);
+  s = host::SettingsFromEnvironment(&error);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(s.devices.joystick);
+  EXPECT_TRUE(s.devices.mouse);
+  EXPECT_EQ(s.input.size(), 3u);
+}
+
 TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"INTRO_HOST", "window"},    {"INTRO_SPEED", "slow"}, {"INTRO_HEAP_KB", "577"},
-      {"INTRO_HEAP_KB", "12k"},    {"INTRO_HEAP_KB", "-1"}, {"INTRO_START_MODE", "4"},
-      {"INTRO_START_MODE", "13h"},
+      {"INTRO_HOST", "window"},     {"INTRO_SPEED", "slow"},   {"INTRO_HEAP_KB", "577"},
+      {"INTRO_HEAP_KB", "12k"},     {"INTRO_HEAP_KB", "-1"},   {"INTRO_START_MODE", "4"},
+      {"INTRO_START_MODE", "13h"},  {"INTRO_JOYSTICK", "yes"}, {"INTRO_MOUSE", "Present"},
+      {"INTRO_INPUT", "10:push:A"},
   };
   for (const auto& [name, value] : cases) {
     SetUp();

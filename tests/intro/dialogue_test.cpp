@@ -328,8 +328,8 @@ TEST(TimedWait, SpaceHeldReturnsAtOnce) {
 TEST(TimedWait, EscapeEnterAndFireEndTheRunWith10AfterTheFade) {
   auto hold_escape = [](IntroFixture& f) { f.Hold(input::kScanEscape); };
   auto hold_enter = [](IntroFixture& f) { f.Hold(input::kScanEnter); };
-  auto fire1 = [](IntroFixture& f) { f.system->input.controls.Fire1 = 1; };
-  auto fire2 = [](IntroFixture& f) { f.system->input.controls.Fire2 = 1; };
+  auto fire1 = [](IntroFixture& f) { f.system->input.controls.Controls.Fire1 = 1; };
+  auto fire2 = [](IntroFixture& f) { f.system->input.controls.Controls.Fire2 = 1; };
   auto escape_and_space = [](IntroFixture& f) {
     f.Hold(input::kScanEscape);
     f.Hold(input::kScanSpace);

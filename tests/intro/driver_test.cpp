@@ -161,7 +161,11 @@ TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
   std::vector<TestMember> members = IntroMembers("=a\n-Hello there\nP5\n-EOT-\n");
   SystemFixture f;
   f.folder.Write("intro.-0", test_support::BuildBank(members));
-  f.system->input.KeySnapshot[input::kScanSpace] = 1;
+  // Space goes down as the run starts and stays down.
+  f.machine->Schedule(1, [&f] {
+    const uint8_t make = input::kScanSpace;
+    f.machine->keyboard().KeyEvent({&make, 1});
+  });
   EXPECT_EQ(f.system->Run(), 0);
   // Only the palette loads of the picture and the fade wait for a retrace.
   EXPECT_LT(f.machine->vga().retrace_count(), 100u);

@@ -162,6 +162,37 @@ TEST(ExecuteLine, AMissingPictureEndsTheRunWithTheBanksMessage) {
             std::string::npos);
 }
 
+// An animation of the key frame alone: pixel (x, y) is x % 50 + 1.
+std::vector<uint8_t> KeyOnlyAnimation() {
+  const auto key = PcxPicture(320, 200, [](int x, int) { return x % 50 + 1; });
+  std::vector<uint8_t> member{0};
+  for (int i = 0; i < 4; ++i) member.push_back(static_cast<uint8_t>(key.size() >> (8 * i)));
+  member.insert(member.end(), key.begin(), key.end());
+  return member;
+}
+
+TEST(ExecuteLine, AnimationPlaysTheNamedMemberAtSpeed10OnThePageSelected) {
+  for (const std::string line : {"A[walk.ani    ]", "a[walk.ani    ]"}) {
+    SCOPED_TRACE(line);
+    auto members = test_support::IntroMembers("-EOT-\n");
+    members.push_back({"WALK.ANI", KeyOnlyAnimation()});
+    IntroFixture f({}, members);
+    f.system->graphics.display.SetWritePage(1);
+    f.FillPage(0, 0x77);
+    const uint64_t before = f.retraces();
+    EXPECT_EQ(f.Execute(line), -1);
+    EXPECT_EQ(f.retraces() - before, 33u);  // speed 10: 10 + 23 retrace starts
+    EXPECT_EQ(f.Pixel(1, 57, 9), 8);
+    EXPECT_EQ(f.Pixel(0, 57, 9), 0x77);
+    EXPECT_EQ(f.vga().write_page(), 1u);
+  }
+  IntroFixture f;
+  // A short name needs its field padded: the bracket is part of it otherwise.
+  EXPECT_EQ(f.Execute("A[walk.ani]"), 255);
+  EXPECT_NE(test_support::TextScreen(f).find("File not found in bank: WALK.ANI]"),
+            std::string::npos);
+}
+
 TEST(ExecuteLine, CommentsUnknownCommandsAndEmptyLinesChangeNothingAndTakeNoTime) {
   for (const std::string line : {"'a comment", "'", "#", "Xyz", "1", "?", "", "\xff"}) {
     SCOPED_TRACE(line);

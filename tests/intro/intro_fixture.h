@@ -45,7 +45,7 @@ struct IntroFixture : test_support::SystemFixture {
   void FillPage(uint32_t page, uint8_t value) {
     std::fill(Page(page).begin(), Page(page).end(), value);
   }
-  void Hold(uint8_t scan_code) { system->input.KeySnapshot[scan_code] = 1; }
+  void Hold(uint8_t scan_code) { system->input.controls.KeySnapshot[scan_code] = 1; }
 };
 
 }  // namespace intro_test

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "demo/faces.h"
+#include "introkit/kit_test.h"
 
 namespace introkit::demo {
 namespace {
@@ -253,6 +254,29 @@ TEST(DemoCanvas, DitheringSpreadsALevelOverTheRampSteps) {
   EXPECT_EQ(upper, 8);
   EXPECT_EQ(Canvas::Dithered(10, 4, -50, 0, 0), 10);  // clamped to the ramp
   EXPECT_EQ(Canvas::Dithered(10, 4, 999, 3, 3), 13);
+}
+
+}  // namespace
+}  // namespace introkit::demo
+
+namespace introkit::demo {
+namespace {
+
+TEST(DemoCommand, WritesTheBankAndBothFilesIntoANewFolder) {
+  test_support::TempFolder folder;
+  const auto result = test::Kit(folder, {"demo", "made/here"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(folder.Exists("made/here/intro.-0"));
+  EXPECT_EQ(folder.Read("made/here/TOVAK.CFG").size(), 53u);
+  EXPECT_EQ(folder.Read("made/here/TOVAK.TOP").size(), 100u);
+}
+
+TEST(DemoCommand, AFolderThatCannotBeMadeIsReported) {
+  test_support::TempFolder folder;
+  folder.Write("file", "not a folder");
+  const auto result = test::Kit(folder, {"demo", "file/demo"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("file/demo"), std::string::npos) << result.err;
 }
 
 }  // namespace

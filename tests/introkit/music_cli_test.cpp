@@ -114,6 +114,26 @@ TEST(MusicCli, InfoLines) {
       << refused.err;
 }
 
+TEST(MusicCli, RenderRefusesWhatThePlayerRefuses) {
+  TempFolder folder;
+  Bytes song_length_zero = *PackModule(PlayingModule()).member;
+  song_length_zero[950] = 0;
+  Bytes pattern_255 = *PackModule(PlayingModule()).member;
+  pattern_255[952] = 255;  // 1 + 255 patterns, which 8 bits would count as 0
+  folder.Write("ZERO.4MD", song_length_zero);
+  folder.Write("HIGH.4MD", pattern_255);
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZERO.4MD", "ZERO.4MD: the player refuses this member: song length 0"},
+      {"HIGH.4MD", "HIGH.4MD: the player refuses this member: the song plays 256 patterns"},
+  };
+  for (auto [file, message] : cases) {
+    const auto run = Kit(folder, {"music", "render", file, "out.wav"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+    EXPECT_FALSE(folder.Exists("out.wav"));
+  }
+}
+
 TEST(MusicCli, RenderLengths) {
   TempFolder folder;
   folder.Write("SONG.4MD", *PackModule(PlayingModule()).member);

@@ -63,6 +63,18 @@ TEST(SoundBlaster, ResetAnswersAAhWithTheDataBit) {
   EXPECT_EQ(m->In8(kBase + 0xC) & 0x80, 0);  // ready for a command
 }
 
+// Polling the busy bit after a write jumps the clock to the moment the DSP
+// takes the next byte.
+TEST(SoundBlaster, WritePortIsBusyBrieflyAfterEachByte) {
+  CardMachine m;
+  EXPECT_EQ(m->In8(kBase + 0xC) & 0x80, 0);
+  m.Write({0xD1});
+  const platform::VirtualTime written = m->now();
+  EXPECT_EQ(m->In8(kBase + 0xC) & 0x80, 0x80);
+  EXPECT_EQ(m->now(), written + platform::SoundBlaster::kWriteBusy);
+  EXPECT_EQ(m->In8(kBase + 0xC) & 0x80, 0);
+}
+
 TEST(SoundBlaster, BlockPlaysAtTheTimeConstantsRateThenInterrupts) {
   CardMachine m;
   m.ProgramDma(984);

@@ -63,6 +63,26 @@ TEST(Timer, ControlWordOfAnotherChannelDoesNotBreakTheByteSequence) {
   EXPECT_EQ(m->pit().divisor(), 0x5650u);
 }
 
+TEST(Timer, ControlWordSelectsTheMode) {
+  struct Case {
+    uint8_t control;
+    uint8_t mode;
+  };
+  // 34h mode 2, 36h mode 3, 3Ch mode 6 (= 2), 3Eh mode 7 (= 3), 30h mode 0.
+  for (const Case& c :
+       {Case{0x34, 2}, Case{0x36, 3}, Case{0x3C, 2}, Case{0x3E, 3}, Case{0x30, 0}}) {
+    SCOPED_TRACE(c.control);
+    TestMachine m;
+    m->Out8(Pit::kControl, c.control);
+    EXPECT_EQ(m->pit().mode(), c.mode);
+  }
+  TestMachine m;
+  m->Out8(Pit::kControl, 0x34);
+  m->Out8(Pit::kControl, 0x00);  // latching the count changes no mode
+  m->Out8(Pit::kControl, 0xB6);  // channel 2
+  EXPECT_EQ(m->pit().mode(), 2);
+}
+
 TEST(Timer, ChainedHandlerPassesEveryTickToTheSavedVector) {
   TestMachine m;
   const uint8_t vector = platform::Pic::kVectorBase;

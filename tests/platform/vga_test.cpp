@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 #include "platform/machine.h"
@@ -136,6 +137,34 @@ TEST(VgaPages, CrtcStartTakesEffectOnlyAtTheRetraceStart) {
   EXPECT_EQ(m->vga().visible_page(), 1u);
   m->AdvanceTo(DotTime(1, 412, 0));
   EXPECT_EQ(m->vga().visible_page(), 0u);
+}
+
+TEST(VgaPages, VisibleImageRunsFromTheLatchedStartAndWrapsAroundDisplayMemory) {
+  struct Case {
+    uint16_t start;       // CRTC start address (in units of 4 bytes)
+    uint32_t first_page;  // where the image's first byte lies
+    uint32_t first_offset;
+  };
+  // 0x7FF0 * 4 = 0x1FFC0: 64 bytes before the end of the 128 KiB, then on
+  // from page 0's first byte. 0xC000 * 4 = 0x30000 wraps to page 1's start.
+  for (const Case& c :
+       {Case{0x0000, 0, 0}, Case{0x4000, 1, 0}, Case{0x7FF0, 1, 0xFFC0}, Case{0xC000, 1, 0}}) {
+    SCOPED_TRACE(c.start);
+    TestMachine m;
+    for (uint32_t page = 0; page < 2; ++page) {
+      auto bytes = m->vga().Page(page);
+      for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + page);
+    }
+    m->Out16(Vga::kCrtcIndex, static_cast<uint16_t>(0x0C | (c.start & 0xFF00)));
+    m->Out16(Vga::kCrtcIndex, static_cast<uint16_t>(0x0D | (c.start << 8)));
+    m->AdvanceTo(Vga::NextRetraceStart(0));
+    std::array<uint8_t, Vga::kFrameBytes> image{};
+    m->vga().VisibleImage(image);
+    for (uint32_t i : {0u, 1u, 63u, 64u, 65u, 63999u}) {
+      const uint32_t at = (c.first_page * Vga::kPageSize + c.first_offset + i) % 0x20000;
+      EXPECT_EQ(image[i], m->vga().Page(at / Vga::kPageSize)[at % Vga::kPageSize]) << i;
+    }
+  }
 }
 
 TEST(VgaDac, WritesTakeThreeBytesMaskedToSixBits) {

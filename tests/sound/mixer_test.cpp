@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "platform/memory.h"
@@ -100,6 +101,56 @@ TEST(Mixer, LoopsPastTheSampleReadNothingOutsideIt) {
     std::vector<uint8_t> out(328);
     sound::MixFirstChannel(out, v, 64);
     for (uint8_t byte : out) EXPECT_TRUE(byte == 129 || byte == 0x80) << int{byte};
+  }
+}
+
+// The four steps per output byte as the algorithm states them, with End
+// and the loop already inside the sample.
+void BytewiseFirst(std::vector<uint8_t>& out, MixVoice& v, int8_t f) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    bool finished = false;
+    while (v.Position >= v.End) {
+      v.Position = v.LoopStart;
+      if (v.LoopLength == 0) {
+        std::fill(out.begin() + i, out.end(), 0x80);
+        v.End = 0;
+        finished = true;
+        break;
+      }
+      v.End = static_cast<uint16_t>(v.LoopStart + v.LoopLength);
+    }
+    if (finished) return;
+    const int8_t s = v.Sample[v.Position];
+    out[i] = static_cast<uint8_t>((static_cast<int16_t>(s * f) >> 8) + 128);
+    const unsigned fraction = v.Fraction + (v.Step & 0xFF);
+    v.Fraction = static_cast<uint8_t>(fraction);
+    v.Position = static_cast<uint16_t>(v.Position + (v.Step >> 8) + (fraction >> 8));
+  }
+}
+
+TEST(Mixer, StretchesBetweenEndTestsGiveTheBytesOfTheBytewiseLoop) {
+  std::mt19937 random(7);
+  std::vector<int8_t> sample(3000);
+  for (auto& s : sample) s = static_cast<int8_t>(random());
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    MixVoice v = Voice(sample, static_cast<uint16_t>(random() % 0x600));
+    v.Position = static_cast<uint16_t>(random() % 1000);
+    v.Fraction = static_cast<uint8_t>(random());
+    v.End = static_cast<uint16_t>(1000 + random() % 2000);
+    v.LoopStart = static_cast<uint16_t>(random() % 1000);
+    v.LoopLength = trial % 3 ? static_cast<uint16_t>(20 + random() % 900) : 0;
+    MixVoice reference = v;
+    const int8_t f = static_cast<int8_t>(random() % 64);
+    std::vector<uint8_t> ours(328), theirs(328);
+    for (int block = 0; block < 20; ++block) {
+      sound::MixFirstChannel(ours, v, f);
+      BytewiseFirst(theirs, reference, f);
+      ASSERT_EQ(ours, theirs) << "block " << block;
+      ASSERT_EQ(v.Position, reference.Position);
+      ASSERT_EQ(v.Fraction, reference.Fraction);
+      ASSERT_EQ(v.End, reference.End);
+    }
   }
 }
 

@@ -90,6 +90,7 @@ uint32_t FirstChangeFrom(std::span<const uint8_t> from, std::span<const uint8_t>
 }  // namespace
 
 std::vector<uint8_t> EncodeDelta(std::span<const uint8_t> from, std::span<const uint8_t> to) {
+  if (from.size() != kAnimationFrameBytes || to.size() != kAnimationFrameBytes) return {};
   auto changed = [&](uint32_t i) { return from[i] != to[i]; };
   std::vector<uint8_t> out;
   uint32_t p = 0;

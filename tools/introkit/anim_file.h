@@ -38,7 +38,8 @@ std::optional<std::vector<uint8_t>> EncodeAnimation(const AnimationFrames& anima
 // skip of up to 255 unchanged pixels, then a run of up to 256 pixels, record
 // after record; the frame ends with a skip landing exactly on pixel 63999 or
 // a run reaching it. Runs rewrite gaps of up to two unchanged pixels inside
-// them, which costs no more bytes than a record and saves one.
+// them, which costs no more bytes than a record and saves one. Empty when
+// either screen is not 64000 bytes.
 std::vector<uint8_t> EncodeDelta(std::span<const uint8_t> from, std::span<const uint8_t> to);
 
 struct AnimationTable {

@@ -1,5 +1,6 @@
 #include "music_info.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -119,7 +120,8 @@ SongWalk WalkSong(const ClassicModule& module) {
     ++row;
     if (break_pending || row == kModRows) {
       order = static_cast<uint8_t>(next_order + 1);
-      if (order >= module.song_length) order = 0;
+      // The player's test against the song length; the order list holds 128.
+      if (order >= std::min<size_t>(module.song_length, kModOrders)) order = 0;
       row = 0;
     }
   }

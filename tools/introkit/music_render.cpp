@@ -57,6 +57,11 @@ int MusicRender(const std::filesystem::path& in, const std::filesystem::path& ou
     console.err << name << ": " << unpacked.error << "\n";
     return kExitDataProblem;
   }
+  // The player's loader ends the run on these with a fatal line.
+  if (!unpacked.limits.empty()) {
+    console.err << name << ": the player refuses this member: " << unpacked.limits.front() << "\n";
+    return kExitDataProblem;
+  }
   sound::OfflineRenderer renderer(static_cast<uint8_t>(device));
   std::string error;
   if (!renderer.Load(*file, &error)) {

@@ -175,26 +175,27 @@ void DrawEyes(Canvas& c, const FaceSpec& f, int state) {
     c.ForEllipse(eye, f.eye_y, 5, 3, [&](int x, int y) {
       if (Inside(f.eyes, x, y)) c.Set(x, y, Skin(f, x, y, 2));
     });
-    // The eyelid comes down to `lid` (rows -2..2 of the eye).
-    const int lid = state == 0 ? -3 : state == 1 ? 0 : 1;
-    c.ForEllipse(eye, f.eye_y, 4, 2, [&](int x, int y) {
+    // The upper lid's edge: at the top of the open eye, across the middle
+    // half closed, low when closed (rows -3..3 of the eye).
+    const int lid = state == 0 ? -3 : state == 1 ? -1 : 1;
+    c.ForEllipse(eye, f.eye_y, 4, 3, [&](int x, int y) {
       const int dy = y - f.eye_y, dx = x - eye;
       uint8_t colour;
-      if (dy < lid) {
+      if (dy < lid || (state == 2 && dy > lid)) {
         colour = Skin(f, x, y, 3);
-      } else if (dy == lid || (state == 0 && dy == -2)) {
+      } else if (dy == lid) {
         colour = uint8_t(f.lash);
       } else if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
         colour = dx == 0 && dy == 0 ? uint8_t(kPupil) : uint8_t(f.iris + 3 + dy - dx);
       } else {
         colour = uint8_t(kEyeWhite + 6 - (dy > 0 ? 2 : 0));
       }
-      c.Set(x, y, colour);
+      if (Inside(f.eyes, x, y)) c.Set(x, y, colour);
     });
     if (state == 0) {
       c.Set(eye - 1, f.eye_y - 1, uint8_t(kEyeWhite + 7));  // the highlight
-      c.Set(eye - 5, f.eye_y - 1, uint8_t(f.lash));
-      c.Set(eye + 5, f.eye_y - 1, uint8_t(f.lash));
+      c.Set(eye - 5, f.eye_y - 2, uint8_t(f.lash));
+      c.Set(eye + 5, f.eye_y - 2, uint8_t(f.lash));
     }
   }
 }

@@ -16,6 +16,22 @@ const CapturedFrame* CaptureFolder::FrameAt(uint64_t ms) const {
   return shown ? shown : (frames.empty() ? nullptr : &frames.front());
 }
 
+std::vector<CapturedFrame> ParseFrameIndex(std::string_view text) {
+  std::istringstream lines{std::string(text)};
+  std::vector<CapturedFrame> frames;
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    uint64_t number = 0;
+    CapturedFrame frame;
+    if (!(fields >> number >> frame.retrace >> frame.ms >> frame.file)) continue;
+    if (frame.file[0] == '/' || frame.file.find("..") != std::string::npos) continue;
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
 std::optional<uint64_t> SummaryNumber(const std::string& summary, const std::string& key) {
   const size_t at = summary.find("\"" + key + "\"");
   if (at == std::string::npos) return std::nullopt;
@@ -39,19 +55,8 @@ std::optional<CaptureFolder> ReadCaptureFolder(const std::filesystem::path& fold
   capture.folder = folder;
   const auto index = ReadFile(folder / "frames.tsv", error);
   if (!index) return std::nullopt;
-  std::istringstream lines(std::string(index->begin(), index->end()));
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    uint64_t number = 0;
-    CapturedFrame frame;
-    if (!(fields >> number >> frame.retrace >> frame.ms >> frame.file)) continue;
-    // A frame file must stay inside the capture folder.
-    if (frame.file.empty() || frame.file[0] == '/' || frame.file.find("..") != std::string::npos)
-      continue;
-    capture.frames.push_back(frame);
-  }
+  capture.frames = ParseFrameIndex(
+      std::string_view(reinterpret_cast<const char*>(index->data()), index->size()));
   if (capture.frames.empty()) {
     if (error) *error = (folder / "frames.tsv").string() + ": no frames";
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace introkit::video {
@@ -26,6 +27,11 @@ struct CaptureFolder {
   // The frame on screen at `ms`: the last one shown at or before it.
   const CapturedFrame* FrameAt(uint64_t ms) const;
 };
+
+// The rows of frames.tsv after its header line: number, retrace, ms and
+// file. Rows that do not parse, and files that could reach outside the
+// folder (absolute, or with "..") are left out.
+std::vector<CapturedFrame> ParseFrameIndex(std::string_view text);
 
 // A number field of summary.json ("key": 123), or nullopt.
 std::optional<uint64_t> SummaryNumber(const std::string& summary, const std::string& key);

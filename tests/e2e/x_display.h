@@ -1,0 +1,162 @@
+// A real X server for the window tests: an Xvfb of our own, and a small X
+// client that finds the player's window by its title, reads what it shows
+// and asks it to close as a window manager's close button does.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "host/png_file.h"
+
+namespace e2e {
+
+class XServer {
+ public:
+  // Starts Xvfb on a free display with one 24-bit screen; `ok()` tells
+  // whether it came up.
+  XServer() {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(pipe_fds[0]);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 2);
+      const std::string fd = std::to_string(pipe_fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    std::string number;
+    char c;
+    while (::read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipe_fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool ok() const { return !display_.empty(); }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    // Windows come and go while the tree is walked: a request about one that
+    // is gone fails, and the walk goes on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~XClient() {
+    if (display_) XCloseDisplay(display_);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+
+  // The top-level window with this title, waiting up to `timeout` for it
+  // to be mapped.
+  std::optional<::Window> FindWindow(const std::string& title,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (auto window = Search(DefaultRootWindow(display_), title)) return window;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
+
+  // What the window shows now, as RGB.
+  png::RgbImage Grab(::Window window) {
+    XWindowAttributes attributes;
+    png::RgbImage image;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return image;
+    XImage* x =
+        XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.pixels.resize(size_t{image.width} * image.height * 3);
+    for (uint32_t y = 0; y < image.height; ++y) {
+      for (uint32_t xx = 0; xx < image.width; ++xx) {
+        const unsigned long p = XGetPixel(x, xx, y);
+        uint8_t* out = &image.pixels[(size_t{y} * image.width + xx) * 3];
+        out[0] = (p >> 16) & 0xFF;
+        out[1] = (p >> 8) & 0xFF;
+        out[2] = p & 0xFF;
+      }
+    }
+    XDestroyImage(x);
+    return image;
+  }
+
+  // The close button of a window manager: a WM_DELETE_WINDOW message.
+  void RequestClose(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  // Puts the pointer in the window's middle, so that keys typed through
+  // the server go to it (there is no window manager to give it focus).
+  void PointAt(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return;
+    XWarpPointer(display_, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
+
+ private:
+  std::optional<::Window> Search(::Window at, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display_, at, &name) && name) {
+      const bool match = title == name;
+      XFree(name);
+      XWindowAttributes attributes;
+      if (match && XGetWindowAttributes(display_, at, &attributes) &&
+          attributes.map_state == IsViewable)
+        return at;
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, at, &root, &parent, &children, &count)) return std::nullopt;
+    std::optional<::Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i) found = Search(children[i], title);
+    if (children) XFree(children);
+    return found;
+  }
+
+  Display* display_;
+};
+
+}  // namespace e2e
