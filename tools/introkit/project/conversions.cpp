@@ -97,8 +97,7 @@ bool ConvertMember(const MemberRecipe& recipe, const std::vector<std::filesystem
                                : std::optional<std::filesystem::path>(folder / recipe.palette),
                            console) == kExitOk;
     case Conversion::kFont:
-      if (HasExtension(source, ".bdf"))
-        return FontFromBdf(out, source, recipe.shadow, console) == kExitOk;
+      if (IsBdf(source)) return FontFromBdf(out, source, recipe.shadow, console) == kExitOk;
       return FontFromPng(out, source, console) == kExitOk;
     case Conversion::kMusic:
       return MusicFromMod(source, out, console) == kExitOk;

@@ -31,6 +31,18 @@ bool IsOneOf(std::string_view key, const char* const (&keys)[N]) {
   return false;
 }
 
+}  // namespace
+
+bool IsBdf(const std::filesystem::path& source) {
+  std::string extension = source.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension == ".bdf";
+}
+
+namespace {
+
 std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -110,7 +122,7 @@ void CheckMemberShape(const MemberRecipe& recipe, const toml::table& table, Prob
   if (table.contains("palette") && (recipe.conversion != Conversion::kImages || !list_form))
     problems.Add(recipe.line, member + "palette belongs to images made from PNGs (sources)");
   if (table.contains("shadow") && recipe.conversion != Conversion::kFont)
-    problems.Add(recipe.line, member + "shadow belongs to fonts");
+    problems.Add(recipe.line, member + "shadow belongs to fonts made from a BDF font");
 }
 
 std::optional<MemberRecipe> ReadMember(const toml::table& table, Problems& problems) {
@@ -162,6 +174,9 @@ std::optional<MemberRecipe> ReadMember(const toml::table& table, Problems& probl
       recipe.shadow = flag->get();
     else
       problems.Add(*node, "shadow must be true or false");
+    if (recipe.conversion == Conversion::kFont && !IsBdf(recipe.source))
+      problems.Add(*node, "member " + recipe.name +
+                              ": shadow belongs to fonts made from a BDF font, not a PNG sheet");
   }
   if (problems.errors().size() != before) return std::nullopt;
   return recipe;

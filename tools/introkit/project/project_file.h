@@ -36,6 +36,10 @@ inline constexpr ConversionName kConversionNames[] = {
 };
 const char* ConversionKey(Conversion conversion);
 
+// A font source is a BDF font when its name ends in ".bdf" (in any case);
+// otherwise it is a PNG sheet.
+bool IsBdf(const std::filesystem::path& source);
+
 struct MemberRecipe {
   std::string name;  // as stored in the bank: upper case
   Conversion conversion = Conversion::kCopy;
