@@ -79,7 +79,8 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, Conso
 
 // Members of the last build that intro.toml no longer names.
 void RemoveDropped(const BuildState& last, const Project& project, const Place& place) {
-  for (const auto& [name, fingerprint] : last) {
+  for (const auto& entry : last) {
+    const std::string& name = entry.first;
     const bool named = std::any_of(project.members.begin(), project.members.end(),
                                    [&](const MemberRecipe& recipe) { return recipe.name == name; });
     std::error_code ec;
