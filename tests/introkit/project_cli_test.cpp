@@ -194,6 +194,54 @@ TEST_F(StarterFolder, ABrokenSourceIsReportedByNameAndTheBankIsKept) {
   }
 }
 
+TEST_F(StarterFolder, AMissingConvertedMemberIsMadeAgain) {
+  std::filesystem::remove(folder_ / "d/build/members/BRIDGE.PCX");
+  const auto built = Build();
+  EXPECT_NE(built.out.find("members/BRIDGE.PCX: made from"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("(1 converted)"), std::string::npos) << built.out;
+}
+
+// The forms of the conversions the starter does not use give the same
+// member as the toolkit command they stand for, run on the same files.
+TEST_F(StarterFolder, EachOtherFormMakesWhatItsCommandMakes) {
+  WritePng(folder_, "d/eye.png", Pattern(6, 3));
+  std::string error;
+  ASSERT_TRUE(png::WriteRgb(folder_ / "d/mouth.png", {2, 2, Bytes(12, 200)}, &error)) << error;
+  ASSERT_EQ(Kit(folder_, {"font", "to-png", "d/build/members/TOVAK1.JFT", "d/font.png"}).exit_code,
+            0);
+  struct Case {
+    const char* member;
+    const char* recipe;
+    std::vector<std::string> command;  // the command making OUT.BIN in d/
+  };
+  const Case cases[] = {
+      {"MAPPED.ICO",
+       "sources = [\"eye.png\", \"mouth.png\"]\npalette = \"bridge.png\"\nconvert = \"images\"",
+       {"images", "from-png", "OUT.BIN", "eye.png", "mouth.png", "--palette", "bridge.png"}},
+      {"SHEET.JFT",
+       "source = \"font.png\"\nconvert = \"font\"",
+       {"font", "from-png", "OUT.BIN", "font.png"}},
+      {"TWO.ANI",
+       "sources = [\"docking/000.png\", \"docking/024.png\"]\nconvert = \"anim\"",
+       {"anim", "from-png", "OUT.BIN", "docking/000.png", "docking/024.png"}},
+  };
+  std::string project = Text(folder_.Read("d/intro.toml"));
+  for (const Case& c : cases)
+    project += "\n[[member]]\nname = \"" + std::string(c.member) + "\"\n" + c.recipe + "\n";
+  folder_.Write("d/intro.toml", project);
+  Build();
+  const Members bank = Bank();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    std::vector<std::string> argv{INTROKIT_BINARY};
+    argv.insert(argv.end(), c.command.begin(), c.command.end());
+    const auto made = test_support::RunProcess(argv, folder_ / "d");
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    ASSERT_EQ(bank.count(c.member), 1u);
+    EXPECT_EQ(bank.at(c.member), folder_.Read("d/OUT.BIN"));
+  }
+}
+
 TEST(ProjectCommands, TheSameSourcesGiveTheSameBytes) {
   test_support::TempFolder folder;
   ASSERT_EQ(Kit(folder, {"new", "one"}).exit_code, 0);
