@@ -1,7 +1,7 @@
 // Fuzzes the two files `introkit build` reads from a folder it did not
 // write itself: intro.toml, read into the members' recipes, and the build
 // folder's sources.tsv. A project that is accepted names only members that
-// can be stored and written as files; one that is refused says why, with
+// can be stored and written as files, in printable ASCII; one that is refused says why, with
 // the file and line; the state reads back as it was written.
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const auto& member : project->members) {
       Check(!introkit::MemberNameProblem(member.name));
       Check(introkit::IsSafeFileName(member.name));
+      for (char c : member.name) Check(c >= 0x20 && c < 0x7F);
     }
   } else {
     Check(!errors.empty());

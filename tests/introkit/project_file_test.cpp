@@ -101,6 +101,8 @@ TEST(ProjectFile, RefusalsNameTheLine) {
       {good + good, "intro.toml:5: member INTRO.DLG is named twice"},
       {good + "[[member]]\nname = \"toolonganame.pcx\"\nsource = \"a.png\"\nconvert = \"pcx\"\n",
        "intro.toml:6: member name \"toolonganame.pcx\""},
+      {good + "[[member]]\nname = \"a\\u0001.pcx\"\nsource = \"a.png\"\nconvert = \"pcx\"\n",
+       "intro.toml:6: member name \"a\\x01.pcx\": holds a byte that is no printable ASCII"},
       {good + "[[member]]\nname = \"a.pcx\"\nsource = \"a.png\"\nconvert = \"gif\"\n",
        "intro.toml:8: convert must be one of copy pcx images font music anim"},
       {good + "[[member]]\nname = \"a.pcx\"\nconvert = \"pcx\"\n",

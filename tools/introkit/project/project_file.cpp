@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -125,39 +126,40 @@ void CheckMemberShape(const MemberRecipe& recipe, const toml::table& table, Prob
     problems.Add(recipe.line, member + "shadow belongs to fonts made from a BDF font");
 }
 
-std::optional<MemberRecipe> ReadMember(const toml::table& table, Problems& problems) {
-  MemberRecipe recipe;
-  recipe.line = table.source().begin.line;
-  bool complete = true;
-  for (auto&& [key, node] : table) {
-    if (!IsOneOf(key.str(), kMemberKeys)) {
-      problems.Add(node, "unknown key \"" + std::string(key.str()) + "\" in a member");
-      complete = false;
-    }
-  }
-  if (const auto* name = table.get("name"); name && name->is_string()) {
-    recipe.name = Upper(name->as_string()->get());
-    if (auto problem = MemberNameProblem(recipe.name); problem || !IsSafeFileName(recipe.name)) {
-      problems.Add(*name, "member name \"" + name->as_string()->get() +
-                              "\": " + (problem ? *problem : "not a file name"));
-      complete = false;
-    }
-  } else {
+// A name is stored as it is written, so it must be plain ASCII: a control
+// byte would cut the converted member's file name short.
+bool IsPlainAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems) {
+  const toml::node* name = table.get("name");
+  if (!name || !name->is_string()) {
     problems.Add(name ? *name : static_cast<const toml::node&>(table),
                  "a member needs a name in quotes, such as name = \"intro.dlg\"");
-    complete = false;
+    return false;
   }
-  if (const auto* convert = table.get("convert")) {
-    const auto conversion = ConversionValue(*convert, problems);
-    if (conversion) recipe.conversion = *conversion;
-    complete = complete && conversion;
-  } else {
+  const std::string& written = name->as_string()->get();
+  recipe.name = Upper(written);
+  std::optional<std::string> problem = MemberNameProblem(recipe.name);
+  if (!problem && !IsPlainAscii(recipe.name))
+    problem = "holds a byte that is no printable ASCII character";
+  if (problem) problems.Add(*name, "member name \"" + Printable(written) + "\": " + *problem);
+  return !problem;
+}
+
+bool ReadConversion(const toml::table& table, MemberRecipe& recipe, Problems& problems) {
+  const toml::node* convert = table.get("convert");
+  if (!convert) {
     problems.Add(recipe.line, "member " + recipe.name + ": has no convert");
-    complete = false;
+    return false;
   }
-  if (!complete) return std::nullopt;
-  const size_t before = problems.errors().size();
-  CheckMemberShape(recipe, table, problems);
+  const auto conversion = ConversionValue(*convert, problems);
+  if (conversion) recipe.conversion = *conversion;
+  return conversion.has_value();
+}
+
+void ReadSources(const toml::table& table, MemberRecipe& recipe, Problems& problems) {
   if (const auto* node = table.get("source")) {
     if (auto path = PathValue(*node, "source", problems)) recipe.source = *path;
   }
@@ -178,6 +180,23 @@ std::optional<MemberRecipe> ReadMember(const toml::table& table, Problems& probl
       problems.Add(*node, "member " + recipe.name +
                               ": shadow belongs to fonts made from a BDF font, not a PNG sheet");
   }
+}
+
+std::optional<MemberRecipe> ReadMember(const toml::table& table, Problems& problems) {
+  MemberRecipe recipe;
+  recipe.line = table.source().begin.line;
+  bool known_keys = true;
+  for (auto&& [key, node] : table) {
+    if (IsOneOf(key.str(), kMemberKeys)) continue;
+    problems.Add(node, "unknown key \"" + Printable(key.str()) + "\" in a member");
+    known_keys = false;
+  }
+  const bool named = ReadName(table, recipe, problems);
+  const bool converted = ReadConversion(table, recipe, problems);
+  if (!known_keys || !named || !converted) return std::nullopt;
+  const size_t before = problems.errors().size();
+  CheckMemberShape(recipe, table, problems);
+  ReadSources(table, recipe, problems);
   if (problems.errors().size() != before) return std::nullopt;
   return recipe;
 }
@@ -222,8 +241,7 @@ void ReadConfig(const toml::table& table, ConfigSettings& settings, Problems& pr
       settings.values[i] =
           FieldValue(node, kConfigFields[i].name, FieldMaximum(kConfigFields[i]), problems);
     }
-    if (!known)
-      problems.Add(node, "unknown configuration field \"" + std::string(key.str()) + "\"");
+    if (!known) problems.Add(node, "unknown configuration field \"" + Printable(key.str()) + "\"");
   }
 }
 
@@ -262,7 +280,7 @@ std::optional<Project> ParseProject(std::string_view text, const std::string& fi
   Project project;
   for (auto&& [key, node] : document) {
     if (!IsOneOf(key.str(), kTopKeys))
-      problems.Add(node, "unknown key \"" + std::string(key.str()) + "\"");
+      problems.Add(node, "unknown key \"" + Printable(key.str()) + "\"");
   }
   if (const auto* scores = document.get("scores"))
     project.scores = PathValue(*scores, "scores", problems);
