@@ -71,6 +71,18 @@ TEST_F(StarterFolder, BuildsTheBankTheConfigurationAndTheScores) {
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
 }
 
+// The placeholders are the demo's own pictures, faces, font, tune and
+// animation: through the build they come out as the demo's members.
+TEST_F(StarterFolder, ThePlaceholdersBuildIntoTheDemosMembers) {
+  ASSERT_EQ(Kit(folder_, {"demo", "demo"}).exit_code, 0);
+  const Members demo = BankMembers(folder_.Read("demo/intro.-0"));
+  for (const auto& [name, bytes] : Bank()) {
+    if (name == "INTRO.DLG") continue;  // the starter's script is its own
+    ASSERT_EQ(demo.count(name), 1u) << name;
+    EXPECT_TRUE(bytes == demo.at(name)) << name;
+  }
+}
+
 TEST_F(StarterFolder, ABuildWithNothingChangedConvertsNothingAndWritesTheSameBytes) {
   const Bytes before = folder_.Read("d/build/intro.-0");
   const auto again = Build();
