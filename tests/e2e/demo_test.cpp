@@ -81,7 +81,10 @@ TEST_F(DemoIntro, PlaysToTheEndMarker) {
   // About a minute.
   EXPECT_GT(capture().SummaryNumber("virtual_ms"), 45000);
   EXPECT_LT(capture().SummaryNumber("virtual_ms"), 90000);
-  EXPECT_GE(capture().frames.size(), 30u);
+  // Frames are written when the picture changes; count the different ones.
+  std::set<std::vector<uint8_t>> distinct;
+  for (const Frame& frame : capture().frames) distinct.insert(capture().Image(frame.file).pixels);
+  EXPECT_GE(distinct.size(), 30u);
 }
 
 TEST_F(DemoIntro, RunsEveryCommandOfTheScript) {

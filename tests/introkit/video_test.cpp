@@ -84,6 +84,39 @@ TEST_F(CaptureFixture, AFolderWithoutFramesIsRefused) {
   EXPECT_NE(error.find("no frames"), std::string::npos) << error;
 }
 
+TEST_F(CaptureFixture, TheSheetShowsTheFrameOnScreenAtTheMiddleOfEachPart) {
+  // Two frames, red from 0 ms and blue from 3000 ms, in a run of 5000 ms:
+  // the middles of two parts are 1250 ms (red) and 3750 ms (blue).
+  std::filesystem::create_directories(folder_.path() / "frames");
+  for (const auto& [name, colour] :
+       {std::pair{"a.png", png::Rgb{255, 0, 0}}, std::pair{"b.png", png::Rgb{0, 0, 255}}}) {
+    png::RgbImage frame{320, 200, {}};
+    for (int i = 0; i < 320 * 200; ++i)
+      frame.pixels.insert(frame.pixels.end(), colour.begin(), colour.end());
+    ASSERT_TRUE(png::WriteRgb(folder_.path() / "frames" / name, frame));
+  }
+  WriteCapture("1\t1\t13\tframes/a.png\n2\t211\t3000\tframes/b.png\n", false);
+  const auto capture = ReadCaptureFolder(folder_.path(), nullptr);
+  ASSERT_TRUE(capture);
+  std::string error;
+  const auto sheet = ContactSheet(*capture, 2, &error);
+  ASSERT_TRUE(sheet) << error;
+  EXPECT_EQ(sheet->width, 2u * 320 + 3 * 4);
+  EXPECT_EQ(sheet->height, 200u + 14 + 2 * 4);
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    const size_t at = (size_t(y) * sheet->width + x) * 3;
+    return png::Rgb{sheet->pixels[at], sheet->pixels[at + 1], sheet->pixels[at + 2]};
+  };
+  EXPECT_EQ(pixel(4 + 160, 4 + 100), (png::Rgb{255, 0, 0}));
+  EXPECT_EQ(pixel(4 + 320 + 4 + 160, 4 + 100), (png::Rgb{0, 0, 255}));
+  // The captions are drawn under each frame.
+  bool caption = false;
+  for (uint32_t y = 4 + 200; y < 4 + 214; ++y) {
+    for (uint32_t x = 4; x < 60; ++x) caption |= pixel(x, y) == png::Rgb{240, 240, 240};
+  }
+  EXPECT_TRUE(caption);
+}
+
 bool Has(const std::vector<std::string>& arguments, const std::string& value) {
   return std::find(arguments.begin(), arguments.end(), value) != arguments.end();
 }

@@ -48,10 +48,15 @@ png::IndexedImage EarthPicture() {
       // The sun is about to rise beyond the right of the limb.
       const int sun = std::clamp((x - 150) * 4, 0, 700);
       if (distance > 0) {
-        if (distance < 14) {
+        // Where the sun is about to rise the thin air burns orange; elsewhere
+        // it glows blue, brighter toward the dawn.
+        const int band = (x - 240) / 16;  // the orange layer thickens toward the sun
+        if (distance <= band) {
+          const int level = distance * 15 * 16 / (band + 1);  // pale at the limb, deep above
+          c.Set(x, y, Canvas::Dithered(kGlow + 16, kGlowCount - 16, level, x, y));
+        } else if (distance < 14) {
           const int level = (14 - distance) * (sun + 200) / 60;
-          const int ramp = distance < 3 && sun > 400 ? kGlowCount - 1 : 15;
-          c.Set(x, y, Canvas::Dithered(kGlow, ramp + 1, level, x, y));
+          c.Set(x, y, Canvas::Dithered(kGlow, 16, level, x, y));
         }
         continue;
       }

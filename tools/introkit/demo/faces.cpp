@@ -27,44 +27,24 @@ constexpr MouthShape kShapesB[] = {{5, 0, false, false},
                                    {3, 4, false, false},
                                    {5, 3, true, false}};
 
-const FaceSpec kFaceA = {203,
-                         62,
-                         27,
-                         40,
-                         197,
-                         208,
-                         58,
-                         203,
-                         88,
-                         {192, 55, 22, 7},
-                         {194, 84, 18, 10},
-                         7,
-                         kSkinA,
-                         kHairA,
-                         kIrisA,
-                         kLipsA,
-                         kLashA,
-                         kUniformA,
-                         false};
-const FaceSpec kFaceB = {92,
-                         57,
-                         25,
-                         37,
-                         86,
-                         97,
-                         54,
-                         92,
-                         80,
-                         {81, 51, 22, 7},
-                         {83, 76, 18, 10},
-                         5,
-                         kSkinB,
-                         kHairB,
-                         kIrisB,
-                         kLipsB,
-                         kLashB,
-                         kUniformB,
-                         true};
+// clang-format off
+// Speaker A on the right, speaker B on the left; the eye and mouth boxes
+// start where the panel draws the face images.
+const FaceSpec kFaceA = {.cx = 203, .cy = 62, .rx = 27, .ry = 40,
+                         .eye_left = 197, .eye_right = 208, .eye_y = 58,
+                         .mouth_x = 203, .mouth_y = 88,
+                         .eyes = {192, 55, 22, 7}, .mouth = {194, 84, 18, 10},
+                         .mouth_shapes = 7,
+                         .skin = kSkinA, .hair = kHairA, .iris = kIrisA, .lips = kLipsA,
+                         .lash = kLashA, .uniform = kUniformA, .long_hair = false};
+const FaceSpec kFaceB = {.cx = 92, .cy = 57, .rx = 25, .ry = 37,
+                         .eye_left = 86, .eye_right = 97, .eye_y = 54,
+                         .mouth_x = 92, .mouth_y = 80,
+                         .eyes = {81, 51, 22, 7}, .mouth = {83, 76, 18, 10},
+                         .mouth_shapes = 5,
+                         .skin = kSkinB, .hair = kHairB, .iris = kIrisB, .lips = kLipsB,
+                         .lash = kLashB, .uniform = kUniformB, .long_hair = true};
+// clang-format on
 
 // Light direction (x1024): from the upper left, mostly from the front.
 constexpr int kLx = -450, kLy = -350, kLz = 820;

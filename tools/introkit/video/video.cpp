@@ -80,13 +80,12 @@ std::optional<VideoSize> ParseVideoSize(const std::string& text) {
 
 std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
                                          const std::filesystem::path& out) {
-  std::vector<std::string> a = {"-nostdin",  "-hide_banner",
-                                "-loglevel", "error",
-                                "-nostats",  "-progress",
-                                "pipe:1",    "-y",
-                                "-f",        "concat",
-                                "-safe",     "0",
-                                "-i",        (capture.folder / "frames.ffconcat").string()};
+  // The concat reader in its safe mode takes only plain relative file names
+  // from the list, so a list cannot make ffmpeg read files elsewhere.
+  std::vector<std::string> a = {"-nostdin", "-hide_banner", "-loglevel", "error", "-nostats"};
+  a.insert(a.end(), {"-progress", "pipe:1", "-y"});
+  a.insert(a.end(),
+           {"-f", "concat", "-safe", "1", "-i", (capture.folder / "frames.ffconcat").string()});
   const bool audio = capture.has_audio;
   if (audio) a.insert(a.end(), {"-i", (capture.folder / "audio.wav").string()});
   const std::string picture = "fps=70,scale=" + std::to_string(size.width) + ":" +
