@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kRate = 16393;
-constexpr uint32_t kBlocks = 50 * 600;  // ten minutes of music
+constexpr uint32_t kBlocks = 50 * 3600;  // an hour of music
 constexpr double kBlockSeconds = 0.020;
 
 void StayOnThisProcessor() {
@@ -124,13 +124,16 @@ Timing Libxmp(const std::vector<uint8_t>& mod) {
   return timing;
 }
 
-Timing BestOf(int runs, const std::function<Timing()>& run) {
-  Timing best = run();
+// The best of `runs` runs of each, taking turns, so that a busy moment of
+// the machine does not fall on one side only.
+std::pair<Timing, Timing> BestOfTurns(int runs, const std::function<Timing()>& first,
+                                      const std::function<Timing()>& second) {
+  Timing a = first(), b = second();
   for (int i = 1; i < runs; ++i) {
-    const Timing t = run();
-    if (t.seconds < best.seconds) best = t;
+    if (const Timing t = first(); t.seconds < a.seconds) a = t;
+    if (const Timing t = second(); t.seconds < b.seconds) b = t;
   }
-  return best;
+  return {a, b};
 }
 
 }  // namespace
@@ -144,8 +147,8 @@ int main() {
     return 1;
   }
   const std::vector<uint8_t> mod = introkit::WriteClassicModule(module);
-  const Timing ours = BestOf(5, [&] { return Ours(*packed.member); });
-  const Timing theirs = BestOf(5, [&] { return Libxmp(mod); });
+  const auto [ours, theirs] = BestOfTurns(
+      7, [&] { return Ours(*packed.member); }, [&] { return Libxmp(mod); });
   if (ours.seconds <= 0 || theirs.seconds <= 0) return 1;
 
   const double ours_rate = ours.samples / ours.seconds;

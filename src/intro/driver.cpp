@@ -58,9 +58,9 @@ std::string Driver::TakeSlot(uint16_t index) {
 }
 
 void Driver::StartMusic() {
-  sound_.loader.LoadMusic(sound::kMusicName, MusicModule, true);
+  sound_.loader.LoadMusic(sound::kMusicName, ModuleHandle, true);
   sound_.output.StartMusicOutput();
-  sound_.sequencer.PlayMusic(MusicModule);
+  sound_.sequencer.PlayMusic(ModuleHandle);
   sound_.output.MasterVolume = 255;
 }
 

@@ -64,7 +64,7 @@ class Driver {
   std::string CurrentLine;
   uint32_t OffscreenFrame = 0;
   std::array<uint32_t, kScriptSlots> ScriptStore{};  // heap addresses of the slot buffers
-  uint16_t MusicModule = 0;                          // the module handle that LoadMusic fills in
+  uint16_t ModuleHandle = 0;                         // the MusicModule that LoadMusic fills in
 
  private:
   void LoadScript();

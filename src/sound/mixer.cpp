@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/memory.h"
-#include "sound/module_record.h"
+#include "sound/music_module.h"
 
 namespace sound {
 
@@ -162,7 +162,7 @@ namespace {
 std::span<const int8_t> SampleBlock(platform::ConventionalMemory& memory, uint16_t module,
                                     uint16_t segment) {
   if (segment == 0) return {};
-  const ModuleRecord record(memory, module);
+  const MusicModule record(memory, module);
   for (uint8_t i = 0; i < kSampleEntries; ++i) {
     if (record.SampleSegment(i) != segment) continue;
     const auto bytes = memory.Bytes(uint32_t{segment} * 16, record.SampleLength(i));

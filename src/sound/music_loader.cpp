@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 #include "runtime/runtime.h"
 #include "sound/module_format.h"
-#include "sound/module_record.h"
+#include "sound/music_module.h"
 
 namespace sound {
 
@@ -71,9 +71,9 @@ void MusicLoader::LoadPackedModule(std::string_view member_name, uint16_t& modul
 std::optional<std::string> MusicLoader::ReadPackedModule(MemberSource& member, uint16_t& module,
                                                          bool halve_samples) {
   auto& memory = runtime_.machine.memory();
-  module = runtime_.heap.AllocParagraphs(kModuleRecordParagraphs);  // 2
-  ModuleRecord record(memory, module);
-  auto zeroed = memory.Bytes(record.linear(), kModuleRecordBytes);
+  module = runtime_.heap.AllocParagraphs(kMusicModuleParagraphs);  // 2
+  MusicModule record(memory, module);
+  auto zeroed = memory.Bytes(record.linear(), kMusicModuleBytes);
   std::fill(zeroed.begin(), zeroed.end(), 0);
 
   std::array<uint8_t, format::kSignatureSize> signature{};  // 3
@@ -139,11 +139,14 @@ void MusicLoader::ConvertPatterns(uint16_t segment, uint8_t patterns) {
   auto cells =
       runtime_.machine.memory().Bytes(uint32_t{segment} * 16, patterns * format::kPatternSize);
   for (size_t at = 0; at + format::kCellSize <= cells.size(); at += format::kCellSize) {
-    uint8_t* cell = &cells[at];
-    const format::Cell decoded = format::DecodeCell(cell);
-    cell[0] = static_cast<uint8_t>(format::NoteOfPeriod(decoded.period));
-    cell[1] = decoded.sample;
-    cell[2] = decoded.effect;
+    uint8_t* bytes = &cells[at];
+    const format::Cell decoded = format::DecodeCell(bytes);
+    const NoteCell cell{format::NoteOfPeriod(decoded.period), decoded.sample, decoded.effect,
+                        decoded.parameter};
+    bytes[0] = static_cast<uint8_t>(cell.note);
+    bytes[1] = cell.sample;
+    bytes[2] = cell.effect;
+    bytes[3] = cell.parameter;
   }
 }
 
@@ -164,7 +167,7 @@ void MusicLoader::ReadSample(MemberSource& member, uint32_t block, uint16_t leng
 
 void MusicLoader::FreeModule(uint16_t module) {
   if (!Active()) return;
-  const ModuleRecord record(runtime_.machine.memory(), module);
+  const MusicModule record(runtime_.machine.memory(), module);
   for (int i = kSampleEntries - 1; i >= 0; --i) {
     const uint16_t segment = record.SampleSegment(static_cast<uint8_t>(i));
     if (segment != 0) runtime_.heap.FreeParagraphs(segment);

@@ -5,8 +5,8 @@
 #include "platform/machine.h"
 #include "runtime/runtime.h"
 #include "sound/mixer.h"
-#include "sound/module_record.h"
 #include "sound/music_loader.h"
+#include "sound/music_module.h"
 #include "sound/music_output.h"
 #include "sound/sequencer.h"
 
@@ -104,22 +104,22 @@ void OfflineRenderer::RecordRow() {
   const SongState& song = sequencer.Song;
   if (song.SequencerHalted || song.TickCountdown != 1) return;
   auto& memory = parts_->machine.memory();
-  const ModuleRecord record(memory, song.CurrentModule);
+  const MusicModule record(memory, song.CurrentModule);
   const uint32_t row = uint32_t{record.PatternSegment()} * 16 + song.RowOffset;
   for (uint8_t ch = 0; ch < kChannels; ++ch) {
-    const uint32_t at = row + ch * format::kCellSize;
+    const NoteCell cell = NoteCell::At(memory, row + ch * format::kCellSize);
     NoteEvent event;
     event.block = blocks_;
     event.order_position = song.OrderPosition;
     event.pattern = static_cast<uint8_t>(song.RowOffset / format::kPatternSize);
     event.row = static_cast<uint8_t>((song.RowOffset % format::kPatternSize) / format::kRowSize);
     event.channel = ch;
-    event.note = static_cast<int8_t>(memory.Read8(at));
+    event.note = cell.note;
     const bool note = event.note >= format::kLowestNote && event.note <= format::kHighestNote;
     event.period = note ? format::PeriodOfNote(event.note) : 0;
-    event.sample = memory.Read8(at + 1);
-    event.effect = memory.Read8(at + 2);
-    event.parameter = memory.Read8(at + 3);
+    event.sample = cell.sample;
+    event.effect = cell.effect;
+    event.parameter = cell.parameter;
     events_.push_back(event);
   }
 }

@@ -5,7 +5,7 @@
 
 #include "platform/memory.h"
 #include "runtime/config.h"
-#include "sound/module_record.h"
+#include "sound/music_module.h"
 
 namespace sound {
 
@@ -59,7 +59,7 @@ void Sequencer::PlayMusic(uint16_t module) {
   Song.Speed = 6;
   Song.TickCountdown = 1;
   Song.OrderPosition = 0;
-  const ModuleRecord record(memory_, module);
+  const MusicModule record(memory_, module);
   Song.RowOffset = static_cast<uint16_t>(record.OrderList(0) * format::kPatternSize);
   ResumeSequencer();
   if (config_.MusicOff() == 0) UnmuteAllChannels();
@@ -78,13 +78,10 @@ void Sequencer::SequencerTick() {
 void Sequencer::ProcessRow() {
   for (ChannelState& channel : Channels) channel.VolumeSlide = 0;
   Song.BreakPending = 0;
-  const ModuleRecord record(memory_, Song.CurrentModule);
+  const MusicModule record(memory_, Song.CurrentModule);
   const uint32_t row = uint32_t{record.PatternSegment()} * 16 + Song.RowOffset;
   for (uint8_t ch = 0; ch < kChannels; ++ch) {
-    const uint32_t at = row + ch * format::kCellSize;
-    const uint8_t cell[format::kCellSize] = {memory_.Read8(at), memory_.Read8(at + 1),
-                                             memory_.Read8(at + 2), memory_.Read8(at + 3)};
-    ProcessCell(Channels[ch], cell);
+    ProcessCell(Channels[ch], NoteCell::At(memory_, row + ch * format::kCellSize));
   }
   Song.RowOffset = static_cast<uint16_t>(Song.RowOffset + format::kRowSize);
   if (Song.BreakPending) Song.RowOffset &= static_cast<uint16_t>(~kPatternMask);
@@ -96,10 +93,9 @@ void Sequencer::ProcessRow() {
   }
 }
 
-void Sequencer::ProcessCell(ChannelState& channel, const uint8_t* cell) {
-  const int8_t note = static_cast<int8_t>(cell[0]);
-  const uint8_t sample = cell[1];
-  const uint8_t effect = cell[2] & 0x0F;
+void Sequencer::ProcessCell(ChannelState& channel, const NoteCell& cell) {
+  const int8_t note = cell.note;
+  const uint8_t effect = cell.effect & 0x0F;
   channel.PortamentoActive = 0;
   channel.SlideActive = 0;
   // The loader writes only -12..23 or NoNote; anything else starts no note.
@@ -112,8 +108,8 @@ void Sequencer::ProcessCell(ChannelState& channel, const uint8_t* cell) {
       channel.Period = period;
     }
   }
-  if (sample != 0) StartSample(channel, sample);
-  ApplyRowEffect(channel, effect, cell[3]);
+  if (cell.sample != 0) StartSample(channel, cell.sample);
+  ApplyRowEffect(channel, effect, cell.parameter);
 }
 
 void Sequencer::StartSample(ChannelState& channel, uint8_t sample) {
@@ -128,7 +124,7 @@ void Sequencer::StartSample(ChannelState& channel, uint8_t sample) {
     channel.Volume = 0;
     return;
   }
-  const ModuleRecord record(memory_, Song.CurrentModule);
+  const MusicModule record(memory_, Song.CurrentModule);
   const uint8_t i = static_cast<uint8_t>(sample - 1);
   channel.PlayingSegment = record.SampleSegment(i);
   channel.End = record.SampleLength(i);

@@ -18,6 +18,7 @@ struct Config;
 
 namespace sound {
 
+struct NoteCell;
 inline constexpr uint8_t kChannels = 4;
 
 struct ChannelState {
@@ -118,7 +119,7 @@ class Sequencer {
   std::array<uint16_t, format::kNoteCount> StepTable{};  // index note + 12
 
  private:
-  void ProcessCell(ChannelState& channel, const uint8_t* cell);
+  void ProcessCell(ChannelState& channel, const NoteCell& cell);
   void StartSample(ChannelState& channel, uint8_t sample);
   void ApplyRowEffect(ChannelState& channel, uint8_t effect, uint8_t parameter);
   static void SetVolumeSlide(ChannelState& channel, uint8_t parameter);

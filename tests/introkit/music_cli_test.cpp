@@ -101,6 +101,7 @@ TEST(MusicCli, InfoLines) {
             "SONG.4MD: patterns: 2\n"
             "SONG.4MD: sample 1 \"square\": 64 bytes, volume 64, loop from 0, 64 bytes\n"
             "SONG.4MD: effects used: 4 (vibrato, ignored) 1 cells\n"
+            "SONG.4MD: memory: 2544 bytes of the player's heap (record, patterns, samples)\n"
             "SONG.4MD: playing time: 768 ticks in 128 rows, 15.37 s at device 2, 15.37 s at "
             "device 3; then again from order 0, row 0\n");
 

@@ -26,7 +26,7 @@ TEST(DemoTune, SameBytesOnEveryMachine) {
   const std::vector<uint8_t> tune = DemoTune();
   EXPECT_EQ(tune, DemoTune());
   EXPECT_EQ(tune.size(), 9800u);
-  EXPECT_EQ(Fnv1a(tune), 0x4b2930b205746f0full) << std::hex << Fnv1a(tune);
+  EXPECT_EQ(Fnv1a(tune), 0xe921cb4fbdbeb9f1ull) << std::hex << Fnv1a(tune);
 }
 
 TEST(DemoTune, FixedSine) {

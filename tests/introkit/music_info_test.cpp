@@ -90,6 +90,8 @@ TEST(DescribeModule, Lines) {
       "sample 3 \"pad\": 100 bytes, volume 10, loop from 80, 40 bytes (past the end: cut at "
       "the end)",
       "effects used: 4 (vibrato, ignored) 1 cells, A (volume slide) 2 cells",
+      // 26 + 2 x 64 + (64 / 16 + 1) + (100 / 16 + 1) paragraphs.
+      "memory: 2656 bytes of the player's heap (record, patterns, samples)",
       "playing time: 768 ticks in 128 rows, 15.37 s at device 2, 15.37 s at device 3; then "
       "again from order 0, row 0",
   };

@@ -3,7 +3,7 @@
 // without music, and members beyond the player's limits.
 #include <gtest/gtest.h>
 
-#include "sound/module_record.h"
+#include "sound/music_module.h"
 #include "sound_fixture.h"
 
 namespace sound_test {
@@ -13,8 +13,8 @@ namespace fmt = sound::format;
 using test_support::TestModule;
 using test_support::TestSample;
 
-sound::ModuleRecord Record(SoundFixture& f) {
-  return sound::ModuleRecord(f.machine->memory(), f.module);
+sound::MusicModule Record(SoundFixture& f) {
+  return sound::MusicModule(f.machine->memory(), f.module);
 }
 
 // The converted cell of a pattern row and channel.
@@ -160,6 +160,7 @@ TEST(Loader, MembersBeyondThePlayersLimitsEndWithALineNamingTheMember) {
     EXPECT_EQ(f.ExitCodeOf([&] { f.sound().loader.LoadMusic("vel3.mod", f.module, true); }), 255);
     EXPECT_EQ(test_support::TextScreen(f).substr(2 * 80 + 2, c.line.size()), c.line);
     EXPECT_FALSE(f.sound().loader.ModuleLoaded);
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "INTRO.$$$"));
   }
 }
 

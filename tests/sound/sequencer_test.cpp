@@ -3,7 +3,7 @@
 // on their own, and the slides that would leave the step undefined.
 #include <gtest/gtest.h>
 
-#include "sound/module_record.h"
+#include "sound/music_module.h"
 #include "sound_fixture.h"
 
 namespace sound_test {

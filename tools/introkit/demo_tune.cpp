@@ -44,10 +44,10 @@ struct SampleSpec {
 
 constexpr SampleSpec kSamples[] = {
     {kKick, "kick", 64, demo::Kick},
-    {kSnare, "snare", 54, demo::Snare},
-    {kHat, "hi-hat", 28, demo::HiHat},
-    {kBass, "bass", 56, demo::Bass},
-    {kLead, "lead", 46, demo::Lead},
+    {kSnare, "snare", 60, demo::Snare},
+    {kHat, "hi-hat", 32, demo::HiHat},
+    {kBass, "bass", 62, demo::Bass},
+    {kLead, "lead", 52, demo::Lead},
     {kMinor, "minor chord", 34, demo::MinorChord},
     {kMajor, "major chord", 34, demo::MajorChord},
 };
@@ -98,20 +98,20 @@ struct LeadNote {
 
 constexpr int8_t G4 = 7, A4 = 9, B4 = 11, C5 = 12, D5 = 14, E5 = 16, F5 = 17, G5 = 19, A5 = 21;
 
-constexpr LeadNote kVerse[] = {
+constexpr LeadNote kVerseMelody[] = {
     {0, E5},  {6, D5},  {8, C5},  {12, B4},    {14, C5}, {16, A4}, {22, C5},
     {24, F5}, {28, E5}, {30, D5}, {32, E5},    {36, G5}, {40, E5}, {44, D5},
     {46, C5}, {48, D5}, {54, B4}, {56, D5, 8}, {60, B4}, {62, G4},
 };
-constexpr LeadNote kChorus[] = {
+constexpr LeadNote kChorusMelody[] = {
     {0, A5},  {8, G5, 4}, {12, E5}, {16, F5}, {24, A5}, {28, G5},    {30, F5},
     {32, E5}, {40, G5},   {44, A5}, {46, G5}, {48, D5}, {56, G5, 6},
 };
-constexpr LeadNote kBridge[] = {
+constexpr LeadNote kBridgeMelody[] = {
     {0, F5},  {8, E5, 3}, {12, D5}, {16, C5},    {22, A4},
     {24, C5}, {28, D5},   {32, B4}, {36, D5, 6}, {44, G5, 10},
 };
-constexpr LeadNote kTurnaround[] = {
+constexpr LeadNote kTurnaroundMelody[] = {
     {0, A5},  {4, G5},  {6, E5},  {8, A5},  {12, G5}, {14, E5}, {16, F5}, {20, E5}, {22, C5},
     {24, F5}, {28, E5}, {30, C5}, {32, D5}, {36, G5}, {40, D5}, {44, B4}, {48, G4}, {52, G5, 12},
 };
@@ -127,6 +127,9 @@ struct Section {
   bool fade_in = false;       // the chords rise from silence in the first bar
   bool silence_lead = false;  // the lead (still ringing from the loop's end) stops
 };
+
+// The patterns, in the order of kSections.
+enum PatternNumber : uint8_t { kIntro, kGroove, kVerse, kChorus, kBridge, kTurnaround };
 
 const Section kSections[] = {
     {4,
@@ -147,25 +150,26 @@ const Section kSections[] = {
      {kAm, kF, kC, kG},
      {kBeat, kBeat2, kBeat, kBeat2},
      {&kEighths, &kEighths, &kEighths, &kEighths},
-     kVerse},
+     kVerseMelody},
     {4,
      {kAm, kF, kC, kG},
      {kBeat, kBeat2, kBeat, kFill},
      {&kDrive, &kDrive, &kDrive, &kDrive},
-     kChorus},
+     kChorusMelody},
     {3,
      {kDm, kF, kG, kG},
      {kHalfTime, kHalfTime, kHalfTimeEnd, kHalfTimeEnd},
      {&kWhole, &kWhole, &kWhole, &kWhole},
-     kBridge},
+     kBridgeMelody},
     {4,
      {kAm, kF, kG, kG},
      {kBeat, kBeat2, kBeat, kRoll},
      {&kEighths, &kEighths, &kDrive, &kDrive},
-     kTurnaround},
+     kTurnaroundMelody},
 };
 
-constexpr uint8_t kOrders[] = {0, 1, 2, 3, 2, 3, 4, 5};
+constexpr uint8_t kOrders[] = {kIntro, kGroove, kVerse,  kChorus,
+                               kVerse, kChorus, kBridge, kTurnaround};
 constexpr uint8_t kLoopOrder = 1;
 
 // --- writing cells -----------------------------------------------------------
@@ -219,7 +223,7 @@ void WriteBass(ModPattern& pattern, size_t bar, const Chord& chord, const BassLi
 void WritePad(ModPattern& pattern, size_t bar, const Chord& chord, bool fade_in) {
   const size_t row = bar * kBarRows;
   PutNote(CellAt(pattern, row, kPadChannel), chord.pad_note, chord.pad_sample);
-  PutEffect(CellAt(pattern, row, kPadChannel), kSetVolume, fade_in ? 0 : 20);
+  PutEffect(CellAt(pattern, row, kPadChannel), kSetVolume, fade_in ? 0 : 24);
   const size_t rising = fade_in ? 7 : 3;
   for (size_t r = 1; r <= rising; ++r) {
     PutEffect(CellAt(pattern, row + r, kPadChannel), kVolumeSlide, fade_in ? 0x10 : 0x20);
@@ -274,10 +278,10 @@ void WriteStructure(ClassicModule& module) {
     }
     return CellAt(module.patterns[pattern], row, kDrumChannel);
   };
-  PutEffect(control(0, 0), kSetSpeed, 6);
-  PutEffect(control(1, 0), kSetSpeed, 6);
-  PutEffect(control(4, kSections[4].bars * kBarRows - 1), kPatternBreak, 0);
-  PutEffect(control(5, kModRows - 1), kPositionJump, kLoopOrder);
+  PutEffect(control(kIntro, 0), kSetSpeed, 6);
+  PutEffect(control(kGroove, 0), kSetSpeed, 6);
+  PutEffect(control(kBridge, kSections[kBridge].bars * kBarRows - 1), kPatternBreak, 0);
+  PutEffect(control(kTurnaround, kModRows - 1), kPositionJump, kLoopOrder);
 }
 
 void SetName(std::span<uint8_t> field, const char* text) {

@@ -391,7 +391,7 @@ void AddMusicCommands(CLI::App& app, Command& command) {
         ->check(CLI::IsMember({2, 3}))
         ->capture_default_str();
     CLI::Option* seconds_option =
-        sub->add_option("--seconds", *seconds, "Length in seconds (above 0, at most 3600)")
+        sub->add_option("--seconds", *seconds, "Length in seconds, 0.02 to 3600")
             ->check(CLI::Range(0.02, introkit::kMaxRenderSeconds));
     sub->callback([&command, in, out, device, seconds, seconds_option] {
       std::optional<double> length;

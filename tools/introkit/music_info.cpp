@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <set>
-#include <tuple>
 
 #include "music_pack.h"
 
@@ -86,6 +84,18 @@ std::string EffectsLine(const ClassicModule& module) {
   return any ? line : line + " none";
 }
 
+// The paragraphs the loader asks for: the 26 of the record, 64 per pattern,
+// L div 16 + 1 per sample of L bytes.
+size_t HeapBytes(const ClassicModule& module) {
+  constexpr size_t kParagraph = 16;
+  constexpr size_t kRecordParagraphs = 26;
+  size_t paragraphs = kRecordParagraphs + module.patterns.size() * (kModPatternBytes / kParagraph);
+  for (const ModSample& sample : module.samples) {
+    if (!sample.data.empty()) paragraphs += sample.data.size() / kParagraph + 1;
+  }
+  return paragraphs * kParagraph;
+}
+
 }  // namespace
 
 SongWalk WalkSong(const ClassicModule& module) {
@@ -93,8 +103,9 @@ SongWalk WalkSong(const ClassicModule& module) {
   uint8_t order = 0, row = 0, speed = kStartSpeed;
   // A row entered again with the same speed plays on as before; a row that
   // sets the speed itself does so whatever the speed it is entered with.
-  constexpr int kRowSetsSpeed = 256;
-  std::set<std::tuple<uint8_t, uint8_t, int>> seen;
+  constexpr size_t kRowSetsSpeed = 256;
+  constexpr size_t kSpeedKeys = 257;
+  std::vector<bool> seen(256 * kModRows * kSpeedKeys);  // by order, row, speed key
   while (true) {
     const size_t pattern = module.orders[order];
     std::array<ModCell, kModChannels> cells{};
@@ -104,7 +115,10 @@ SongWalk WalkSong(const ClassicModule& module) {
     }
     bool sets_speed = false;
     for (const ModCell& cell : cells) sets_speed |= cell.effect == kSetSpeed;
-    if (!seen.insert({order, row, sets_speed ? kRowSetsSpeed : speed}).second) break;
+    const size_t state = (size_t{order} * kModRows + row) * kSpeedKeys +
+                         (sets_speed ? kRowSetsSpeed : size_t{speed});
+    if (seen[state]) break;
+    seen[state] = true;
     bool break_pending = false;
     uint8_t next_order = order;
     for (const ModCell& cell : cells) {
@@ -150,6 +164,8 @@ std::vector<std::string> DescribeModule(const ClassicModule& module) {
   }
   if (samples == 0) lines.push_back("samples: none");
   lines.push_back(EffectsLine(module));
+  lines.push_back("memory: " + std::to_string(HeapBytes(module)) +
+                  " bytes of the player's heap (record, patterns, samples)");
   const SongWalk walk = WalkSong(module);
   lines.push_back(
       "playing time: " + std::to_string(walk.ticks) + " ticks in " + std::to_string(walk.rows) +

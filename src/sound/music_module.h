@@ -9,11 +9,26 @@
 
 namespace sound {
 
-inline constexpr uint16_t kModuleRecordParagraphs = 26;
-inline constexpr uint32_t kModuleRecordBytes = 410;  // zero-filled before loading
+inline constexpr uint16_t kMusicModuleParagraphs = 26;
+inline constexpr uint32_t kMusicModuleBytes = 410;  // zero-filled before loading
 inline constexpr uint8_t kSampleEntries = 31;
 
-class ModuleRecord {
+// A pattern cell as the loader leaves it: the note as semitones above
+// period 428 (-12..23, or NoNote), the sample number, the effect number and
+// its parameter. The pattern block holds 64 rows of 4 of them per pattern.
+struct NoteCell {
+  int8_t note = 127;
+  uint8_t sample = 0;
+  uint8_t effect = 0;
+  uint8_t parameter = 0;
+
+  static NoteCell At(const platform::ConventionalMemory& memory, uint32_t linear) {
+    return NoteCell{static_cast<int8_t>(memory.Read8(linear)), memory.Read8(linear + 1),
+                    memory.Read8(linear + 2), memory.Read8(linear + 3)};
+  }
+};
+
+class MusicModule {
  public:
   // Byte offsets of the fields, in their order.
   static constexpr uint32_t kPatternSegment = 0;
@@ -24,9 +39,9 @@ class ModuleRecord {
   static constexpr uint32_t kSampleVolume = kLoopLength + 2 * kSampleEntries;
   static constexpr uint32_t kSongLength = kSampleVolume + kSampleEntries;
   static constexpr uint32_t kOrderList = kSongLength + 1;
-  static_assert(kOrderList + 128 == kModuleRecordBytes);
+  static_assert(kOrderList + 128 == kMusicModuleBytes);
 
-  ModuleRecord(platform::ConventionalMemory& memory, uint16_t paragraph)
+  MusicModule(platform::ConventionalMemory& memory, uint16_t paragraph)
       : memory_(memory), base_(uint32_t{paragraph} * 16) {}
 
   uint16_t PatternSegment() const { return Word(kPatternSegment); }
