@@ -125,7 +125,7 @@ File OpenRegular(const std::filesystem::path& path, std::string* error) {
 }
 
 std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rgb,
-                            std::string* error) {
+                            std::string* error, bool keep_alpha = false) {
   File file = OpenRegular(path, error);
   if (!file) return std::nullopt;
   png_byte signature[8] = {};
@@ -171,7 +171,13 @@ std::optional<Decoded> Read(const std::filesystem::path& path, bool expand_to_rg
       png_set_gray_to_rgb(png);
     }
     if (result.bit_depth < 8) png_set_expand(png);
-    png_set_strip_alpha(png);
+    if (keep_alpha) {
+      // Transparency of any kind becomes a fourth byte; opaque images get 255.
+      if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+      png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+      png_set_strip_alpha(png);
+    }
   } else {
     if (result.colour_type != PNG_COLOR_TYPE_PALETTE) {
       png_destroy_read_struct(&png, &info, nullptr);
@@ -224,6 +230,12 @@ std::optional<RgbImage> ReadRgb(const std::filesystem::path& path, std::string* 
   auto decoded = Read(path, true, error);
   if (!decoded) return std::nullopt;
   return RgbImage{decoded->width, decoded->height, std::move(decoded->pixels)};
+}
+
+std::optional<RgbaImage> ReadRgba(const std::filesystem::path& path, std::string* error) {
+  auto decoded = Read(path, true, error, true);
+  if (!decoded) return std::nullopt;
+  return RgbaImage{decoded->width, decoded->height, std::move(decoded->pixels)};
 }
 
 std::optional<IndexedImage> ReadIndexed(const std::filesystem::path& path, std::string* error) {

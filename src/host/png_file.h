@@ -17,6 +17,11 @@ struct RgbImage {
   std::vector<uint8_t> pixels;  // width x height x 3
 };
 
+struct RgbaImage {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width x height x 4, alpha last
+};
+
 struct IndexedImage {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> pixels;  // width x height palette indices
@@ -30,6 +35,9 @@ bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,
                   std::string* error = nullptr);
 // Any PNG, expanded to 8-bit RGB.
 std::optional<RgbImage> ReadRgb(const std::filesystem::path& path, std::string* error = nullptr);
+// Any PNG, expanded to 8-bit RGB with its transparency as alpha (255 where
+// it has none).
+std::optional<RgbaImage> ReadRgba(const std::filesystem::path& path, std::string* error = nullptr);
 // A palette PNG with 8 bits or fewer per pixel; other kinds are refused.
 std::optional<IndexedImage> ReadIndexed(const std::filesystem::path& path,
                                         std::string* error = nullptr);

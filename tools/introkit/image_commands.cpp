@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "file_io.h"
+#include "image_cut.h"
 #include "pcx_file.h"
 #include "preview.h"
 
@@ -15,39 +16,73 @@ constexpr uint32_t kGap = 2;          // pixels between and around the cells
 constexpr uint8_t kLabelColour = 15;  // white in the default palette
 }  // namespace
 
+namespace {
+
+// One PNG as a record with its own indexes, or mapped onto `palette`.
+std::optional<ImageRecord> RecordFromPng(const std::filesystem::path& path,
+                                         const std::vector<png::Rgb>* palette, Console& console) {
+  std::string error;
+  if (palette) {
+    auto mapped = MapOntoPalette(path, *palette, &error);
+    if (!mapped) {
+      console.err << error << "\n";
+      return std::nullopt;
+    }
+    char distance[32];
+    std::snprintf(distance, sizeof distance, "%.1f", mapped->worst_distance);
+    console.out << path.string() << ": worst pixel moved by " << distance << " (RGB distance) at "
+                << mapped->worst_x << "," << mapped->worst_y << "\n";
+    return std::move(mapped->record);
+  }
+  auto image = png::ReadIndexed(path, &error);
+  if (!image) {
+    console.err << error << "\n";
+    return std::nullopt;
+  }
+  if (image->width > 0xFFFF || image->height > 0xFFFF) {
+    console.err << path.string() << ": image is " << image->width << "x" << image->height
+                << "; a record holds at most 65531 pixels\n";
+    return std::nullopt;
+  }
+  ImageRecord record;
+  record.width = static_cast<uint16_t>(image->width);
+  record.height = static_cast<uint16_t>(image->height);
+  record.pixels = std::move(image->pixels);
+  if (const auto problem = RecordProblem(record)) {
+    console.err << path.string() << ": " << *problem << "\n";
+    return std::nullopt;
+  }
+  return record;
+}
+
+}  // namespace
+
 int ImagesFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
-                  Console& console) {
+                  const std::optional<std::filesystem::path>& palette_png, Console& console) {
   if (pngs.size() > kMaxImageSetEntries) {
     console.err << out.string() << ": " << pngs.size()
                 << " images; the player holds at most 101 in a set; not written\n";
     return kExitDataProblem;
   }
+  std::optional<png::IndexedImage> palette_picture;
+  if (palette_png) {
+    std::string error;
+    palette_picture = png::ReadIndexed(*palette_png, &error);
+    if (!palette_picture) {
+      console.err << error << "\n";
+      return kExitDataProblem;
+    }
+  }
   std::vector<ImageRecord> records;
   bool refused = false;
   for (const std::filesystem::path& path : pngs) {
-    std::string error;
-    auto image = png::ReadIndexed(path, &error);
-    if (!image) {
-      console.err << error << "\n";
+    auto record =
+        RecordFromPng(path, palette_picture ? &palette_picture->palette : nullptr, console);
+    if (!record) {
       refused = true;
       continue;
     }
-    ImageRecord record;
-    if (image->width > 0xFFFF || image->height > 0xFFFF) {
-      console.err << path.string() << ": image is " << image->width << "x" << image->height
-                  << "; a record holds at most 65531 pixels\n";
-      refused = true;
-      continue;
-    }
-    record.width = static_cast<uint16_t>(image->width);
-    record.height = static_cast<uint16_t>(image->height);
-    record.pixels = std::move(image->pixels);
-    if (const auto problem = RecordProblem(record)) {
-      console.err << path.string() << ": " << *problem << "\n";
-      refused = true;
-      continue;
-    }
-    records.push_back(std::move(record));
+    records.push_back(std::move(*record));
   }
   if (refused) {
     console.err << out.string() << ": not written\n";

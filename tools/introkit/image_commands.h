@@ -12,8 +12,10 @@
 namespace introkit {
 
 // One record per indexed PNG, in the order given (colour 0 transparent).
+// With `palette_png`, any PNG is mapped onto that picture's palette instead,
+// so the images show the picture's colours.
 int ImagesFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
-                  Console& console);
+                  const std::optional<std::filesystem::path>& palette_png, Console& console);
 
 // DIR/NNN.png for every entry the player's loader makes, and DIR/contact.png
 // with all of them numbered. Colours from `palette_pcx` when given, else the

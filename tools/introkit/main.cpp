@@ -12,9 +12,12 @@
 #include "demo/demo.h"
 #include "font_commands.h"
 #include "image_commands.h"
+#include "image_cut.h"
 #include "music_commands.h"
 #include "music_render.h"
 #include "pcx_commands.h"
+#include "project/project_commands.h"
+#include "script_commands.h"
 #include "video/sheet.h"
 #include "video/video.h"
 
@@ -182,7 +185,7 @@ void AddCfgCommands(CLI::App& app, Command& command) {
 }
 
 void AddImageCommands(CLI::App& app, Command& command) {
-  CLI::App* images = app.add_subcommand("images", "Image sets: from-png, to-png");
+  CLI::App* images = app.add_subcommand("images", "Image sets: from-png, cut, to-png");
   images->require_subcommand(1);
   {
     auto* sub = images->add_subcommand(
@@ -192,8 +195,28 @@ void AddImageCommands(CLI::App& app, Command& command) {
     sub->add_option("OUT", *out, "Image set file to write")->required();
     sub->add_option("PNG", *pngs, "Indexed PNGs, at most 101, each at most 65531 pixels")
         ->required();
-    sub->callback([&command, out, pngs] {
-      command.run = [=](Console& c) { return introkit::ImagesFromPng(*out, *pngs, c); };
+    auto palette = std::make_shared<Path>();
+    CLI::Option* palette_option = sub->add_option(
+        "--palette", *palette,
+        "Map any PNG onto this indexed picture's palette (nearest colour; transparent as 0)");
+    sub->callback([&command, out, pngs, palette, palette_option] {
+      std::optional<Path> colours;
+      if (palette_option->count() > 0) colours = *palette;
+      command.run = [=](Console& c) { return introkit::ImagesFromPng(*out, *pngs, colours, c); };
+    });
+  }
+  {
+    auto* sub = images->add_subcommand(
+        "cut", "Cut an image set out of an indexed picture, keeping the picture's own indexes");
+    auto picture = std::make_shared<Path>(), sheet = std::make_shared<Path>();
+    auto out = std::make_shared<Path>();
+    sub->add_option("PICTURE", *picture, "Indexed PNG the images are cut from")->required();
+    sub->add_option("SHEET", *sheet,
+                    "Text file: one \"x y w h\" a line in set order; \"-\" for an empty entry")
+        ->required();
+    sub->add_option("OUT", *out, "Image set file to write")->required();
+    sub->callback([&command, picture, sheet, out] {
+      command.run = [=](Console& c) { return introkit::ImagesCut(*picture, *sheet, *out, c); };
     });
   }
   {
@@ -421,7 +444,46 @@ void AddCaptureCommands(CLI::App& app, Command& command) {
   }
 }
 
+void AddProjectCommands(CLI::App& app, Command& command) {
+  {
+    auto* sub = app.add_subcommand("new", "Write a starter intro folder that builds and plays");
+    auto folder = std::make_shared<Path>();
+    sub->add_option("DIR", *folder, "Folder to write (must not exist, or be empty)")->required();
+    sub->callback([&command, folder] {
+      command.run = [folder](Console& c) { return introkit::project::NewCommand(*folder, c); };
+    });
+  }
+  {
+    auto* sub = app.add_subcommand(
+        "build",
+        "Convert an intro folder's changed sources and pack intro.-0, TOVAK.CFG, TOVAK.TOP");
+    sub->footer("Reads DIR/intro.toml. OUT defaults to DIR/build.");
+    auto folder = std::make_shared<Path>(), out = std::make_shared<Path>();
+    sub->add_option("DIR", *folder, "The intro folder, with intro.toml")->required();
+    sub->add_option("OUT", *out, "Folder to write the bank and the two files into");
+    sub->callback([&command, folder, out] {
+      std::optional<Path> target;
+      if (!out->empty()) target = *out;
+      command.run = [folder, target](Console& c) {
+        return introkit::project::BuildCommand(*folder, target, c);
+      };
+    });
+  }
+}
+
 }  // namespace
+
+void AddScriptCommands(CLI::App& app, Command& command) {
+  CLI::App* script = app.add_subcommand("script", "The dialogue script: check");
+  script->require_subcommand(1);
+  auto* sub = script->add_subcommand(
+      "check", "Report what would go wrong when the player runs the script, with line numbers");
+  auto path = std::make_shared<Path>();
+  sub->add_option("BANK", *path, "The bank, or a folder of members before packing")->required();
+  sub->callback([&command, path] {
+    command.run = [path](Console& c) { return introkit::ScriptCheck(*path, c); };
+  });
+}
 
 int main(int argc, char** argv) {
   CLI::App app{"introkit: make and examine the intro's data files"};
@@ -433,10 +495,12 @@ int main(int argc, char** argv) {
   AddCfgCommands(app, command);
   AddImageCommands(app, command);
   AddFontCommands(app, command);
+  AddScriptCommands(app, command);
   AddAnimCommands(app, command);
   AddMusicCommands(app, command);
   AddDemoCommand(app, command);
   AddCaptureCommands(app, command);
+  AddProjectCommands(app, command);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

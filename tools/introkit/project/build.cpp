@@ -1,0 +1,185 @@
+#include "build.h"
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+#include <span>
+
+#include "bank_file.h"
+#include "build_state.h"
+#include "conversions.h"
+#include "file_io.h"
+#include "project_file.h"
+
+namespace introkit::project {
+
+namespace {
+
+struct Place {
+  std::filesystem::path folder;   // the project
+  std::filesystem::path out;      // the bank and the two files
+  std::filesystem::path members;  // the converted members
+};
+
+// The member in Place::members, converted only when its fingerprint differs
+// from the one of the last build. The fingerprint on success, else nullopt
+// after the messages.
+std::optional<std::string> MakeMember(const MemberRecipe& recipe, const Place& place,
+                                      const BuildState& last, bool& converted, Console& console) {
+  converted = false;
+  std::string error;
+  const auto inputs = RecipeInputs(recipe, place.folder, &error);
+  const auto fingerprint =
+      inputs ? RecipeFingerprint(recipe, *inputs, place.folder, &error) : std::nullopt;
+  if (!fingerprint) {
+    console.err << error << "\n";
+    return std::nullopt;
+  }
+  const std::filesystem::path member = place.members / recipe.name;
+  const auto before = last.find(recipe.name);
+  std::error_code ec;
+  if (before != last.end() && before->second == *fingerprint &&
+      std::filesystem::is_regular_file(member, ec)) {
+    return fingerprint;
+  }
+  // The converters' reports are for their own commands; their problems,
+  // each naming its source file, are the build's.
+  std::ostream quiet(nullptr);
+  Console converter{quiet, console.err};
+  if (!ConvertMember(recipe, *inputs, place.folder, member, converter)) {
+    console.err
+        << (place.folder / (recipe.sources.empty() ? recipe.source : recipe.sources[0])).string()
+        << ": member " << recipe.name << " not made\n";
+    return std::nullopt;
+  }
+  converted = true;
+  console.out << member.string() << ": made from "
+              << (recipe.sources.empty() ? recipe.source : recipe.sources[0]).string() << " ("
+              << ConversionKey(recipe.conversion) << ")\n";
+  return fingerprint;
+}
+
+BuildState ReadBuildState(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  const auto bytes = ReadFile(file, nullptr);
+  if (!bytes) return {};
+  return ParseBuildState(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+bool WriteText(const std::filesystem::path& file, const std::string& text, Console& console) {
+  std::string error;
+  if (WriteFileAtomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                      &error))
+    return true;
+  console.err << error << "\n";
+  return false;
+}
+
+// Members of the last build that intro.toml no longer names.
+void RemoveDropped(const BuildState& last, const Project& project, const Place& place) {
+  for (const auto& entry : last) {
+    const std::string& name = entry.first;
+    const bool named = std::any_of(project.members.begin(), project.members.end(),
+                                   [&](const MemberRecipe& recipe) { return recipe.name == name; });
+    std::error_code ec;
+    if (!named && IsSafeFileName(name)) std::filesystem::remove(place.members / name, ec);
+  }
+}
+
+std::optional<std::vector<PackMember>> ReadMembers(const Project& project, const Place& place,
+                                                   Console& console) {
+  std::vector<PackMember> members;
+  for (const MemberRecipe& recipe : project.members) {
+    auto bytes = ReadInput(place.members / recipe.name, console);
+    if (!bytes) return std::nullopt;
+    members.push_back({recipe.name, std::move(*bytes)});
+  }
+  return members;
+}
+
+bool WriteOutputs(const Project& project, const Place& place, const std::vector<uint8_t>& bank,
+                  Console& console) {
+  std::vector<uint8_t> scores(runtime::ScoreTable::kSize, 0);
+  if (project.scores) {
+    auto bytes = ReadInput(place.folder / *project.scores, console);
+    if (!bytes) return false;
+    scores = std::move(*bytes);
+  }
+  const runtime::Config config = BuildConfig(project.config);
+  struct Output {
+    const char* name;
+    std::span<const uint8_t> bytes;
+  };
+  const Output outputs[] = {{kBankFileName, bank},
+                            {runtime::kConfigFileName, config.record},
+                            {runtime::kScoreFileName, scores}};
+  for (const Output& output : outputs) {
+    std::string error;
+    if (!WriteFileAtomic(place.out / output.name, output.bytes, &error)) {
+      console.err << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console) {
+  const std::filesystem::path file = folder / kProjectFileName;
+  const auto text = ReadInput(file, console);
+  if (!text) return std::nullopt;
+  std::vector<std::string> errors;
+  auto project =
+      ParseProject(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+                   file.string(), &errors);
+  for (const std::string& error : errors) console.err << error << "\n";
+  return project;
+}
+
+}  // namespace
+
+int BuildCommand(const std::filesystem::path& folder,
+                 const std::optional<std::filesystem::path>& out, Console& console) {
+  const auto project = ReadProject(folder, console);
+  if (!project) return kExitDataProblem;
+  Place place{folder, out ? *out : folder / kDefaultOutName, {}};
+  place.members = place.out / kMembersFolderName;
+  std::error_code ec;
+  std::filesystem::create_directories(place.members, ec);
+  if (ec) {
+    console.err << place.members.string() << ": cannot create the folder (" << ec.message()
+                << ")\n";
+    return kExitDataProblem;
+  }
+  const BuildState last = ReadBuildState(place.out / kStateFileName);
+  BuildState now;
+  size_t converted = 0, failed = 0;
+  for (const MemberRecipe& recipe : project->members) {
+    bool made = false;
+    if (auto fingerprint = MakeMember(recipe, place, last, made, console))
+      now[recipe.name] = *fingerprint;
+    else
+      ++failed;
+    converted += made;
+  }
+  RemoveDropped(last, *project, place);
+  if (!WriteText(place.out / kStateFileName, FormatBuildState(now), console))
+    return kExitDataProblem;
+  const std::filesystem::path bank_path = place.out / kBankFileName;
+  if (failed) {
+    console.err << bank_path.string() << ": not written; " << failed << " of "
+                << project->members.size() << " members could not be made\n";
+    return kExitDataProblem;
+  }
+  const auto members = ReadMembers(*project, place, console);
+  if (!members) return kExitDataProblem;
+  const std::vector<uint8_t> bank = BuildBank(*members, PackOptions{});
+  if (!WriteOutputs(*project, place, bank, console)) return kExitDataProblem;
+  console.out << bank_path.string() << ": " << members->size() << " members (" << converted
+              << " converted), " << bank.size() << " bytes; " << runtime::kConfigFileName << " and "
+              << runtime::kScoreFileName << " beside it\n";
+  return kExitOk;
+}
+
+}  // namespace introkit::project
