@@ -157,16 +157,17 @@ const char kScript[] =
     "P1\n"
     "-EOT-\n";
 
-TEST_F(WebPage, FastTestModeShowsTheFramesOfTheHeadlessCapture) {
+TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
+  // The page plays the demo next to it unless told otherwise.
   IntroFolder intro;
-  intro.AddStandardBank(kScript);
+  intro.Kit({"demo", "."});
   const e2e::RunResult native = intro.Run({"-RUN"});
   ASSERT_EQ(native.process.exit_code, 0);
-  Publish(intro, "mine");
+  Publish(intro, "demo");
   Server server(site_.path());
   ASSERT_NE(server.port(), 0);
 
-  const PageResult page = Browse(site_, server, "test=fast&intro=mine");
+  const PageResult page = Browse(site_, server, "test=fast");
   EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
   std::vector<std::string> expected;
   for (const e2e::Frame& frame : native.capture.frames) {
