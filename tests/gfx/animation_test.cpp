@@ -34,7 +34,9 @@ Bytes KeyPalette() {
 Bytes KeyFrame() { return PcxPicture(320, 200, KeyPixel, KeyPalette()); }
 
 void AppendLe(Bytes& out, uint32_t value, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  // Bytes past the value's four are zeros.
+  for (size_t i = 0; i < bytes; ++i)
+    out.push_back(static_cast<uint8_t>(uint64_t{value} >> (8 * i)));
 }
 
 // A member laid out in the usual order: count, table, key frame size and

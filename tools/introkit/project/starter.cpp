@@ -27,7 +27,6 @@ constexpr FaceRow kFaceRows[] = {
     {10, 3, "speaker B's eyes: open, half, closed"},
     {13, 5, "speaker B's mouth shapes 1-5 (13: at rest)"},
 };
-constexpr size_t kFaceCount = 18;
 
 // The font's cells: nine rows, seven above the baseline and two below.
 constexpr int kFontDescent = 2;
