@@ -129,7 +129,7 @@ void ReadSampleData(std::span<const uint8_t> bytes, size_t offset, ModReadResult
   for (size_t i = 0; i < kModSamples; ++i) {
     std::vector<int8_t>& data = result.module->samples[i].data;
     const size_t present = std::min(data.size(), bytes.size() - offset);
-    std::memcpy(data.data(), bytes.data() + offset, present);
+    if (present > 0) std::memcpy(data.data(), bytes.data() + offset, present);
     offset += present;
     if (present < data.size()) {
       result.warnings.push_back("sample " + std::to_string(i + 1) + ": the file ends " +
