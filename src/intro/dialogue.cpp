@@ -2,6 +2,7 @@
 
 #include "gfx/graphics.h"
 #include "intro/dialogue_tables.h"
+#include "intro/layout.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
 #include "sound/music_output.h"
@@ -46,31 +47,13 @@ void Dialogue::SpeakerC() { Speak(kSpeakerC, 0); }
 void Dialogue::Narration() { Speak(kNarration, 0); }
 
 void Dialogue::LayoutText(std::string_view text) {
-  const auto& font = graphics_.font;
-  int32_t x = kTextLeft;
-  int32_t y = kTextTop;
-  int32_t line_height = 0;
-  size_t position = 0;
-  while (position < text.size()) {
-    const size_t space = text.find(' ', position);
-    const size_t end = space == std::string_view::npos ? text.size() : space;
-    const std::string_view word = text.substr(position, end - position);
-    position = end + 1;
-
-    int32_t width = 0;
-    for (char c : word) {
-      const uint8_t code = static_cast<uint8_t>(c);
-      width += font.GlyphWidth(code) + 1;
-      line_height = std::max<int32_t>(line_height, font.GlyphHeight(code));
-    }
-    if (x + width > kTextRight) {
-      y += line_height + kLineGap;
-      x = kTextLeft;
-      line_height = 0;
-    }
-    graphics_.font.DrawText(static_cast<int16_t>(x), static_cast<int16_t>(y), word);
-    x += width + kWordGap;
-  }
+  auto& font = graphics_.font;
+  LayoutWords(
+      text,
+      [&font](uint8_t code) { return GlyphSize{font.GlyphWidth(code), font.GlyphHeight(code)}; },
+      [&font](const PlacedWord& word) {
+        font.DrawText(static_cast<int16_t>(word.x), static_cast<int16_t>(word.y), word.word);
+      });
 }
 
 void Dialogue::LipSync() {

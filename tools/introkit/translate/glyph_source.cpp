@@ -1,0 +1,127 @@
+#include "translate/glyph_source.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+
+namespace introkit::translate {
+
+namespace {
+
+// A glyph side beyond this is no glyph for a 320x200 screen.
+constexpr int kMaxPixelSize = 200;
+
+std::string FreeTypeError(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return text ? text : "FreeType error " + std::to_string(error);
+}
+
+}  // namespace
+
+struct GlyphSource::Face {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+std::optional<GlyphSource> GlyphSource::Open(const std::filesystem::path& path,
+                                             std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path.string() + ": " + why;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return fail("not a regular file");
+  auto face = std::make_shared<Face>();
+  if (const FT_Error e = FT_Init_FreeType(&face->library)) return fail(FreeTypeError(e));
+  if (const FT_Error e = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
+    return fail("not a font FreeType reads (" + FreeTypeError(e) + ")");
+  }
+  // Prefer a Unicode map; a bitmap font without one keeps its own codes.
+  if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0 && face->face->num_charmaps > 0) {
+    FT_Set_Charmap(face->face, face->face->charmaps[0]);
+  }
+  GlyphSource source;
+  source.face_ = std::move(face);
+  source.path_ = path;
+  return source;
+}
+
+bool GlyphSource::SizeForCapHeight(int cap_height, std::string* error) {
+  FT_Face face = face_->face;
+  auto h_rows = [&]() -> int {
+    const auto glyph = Glyph(U'H');
+    return glyph ? glyph->height : -1;
+  };
+  if (FT_IS_SCALABLE(face)) {
+    for (int pixels = 1; pixels <= kMaxPixelSize; ++pixels) {
+      if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) continue;
+      if (h_rows() >= cap_height) return true;
+    }
+    if (error) *error = path_.string() + ": no size draws a capital H " +
+                        std::to_string(cap_height) + " rows tall";
+    return false;
+  }
+  if (face->num_fixed_sizes < 1) {
+    if (error) *error = path_.string() + ": the font has neither outlines nor bitmaps";
+    return false;
+  }
+  int best = 0, best_distance = -1;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    if (FT_Select_Size(face, i) != 0) continue;
+    const int rows = h_rows();
+    const int distance = rows < 0 ? kMaxPixelSize : std::abs(rows - cap_height);
+    if (best_distance < 0 || distance < best_distance) best = i, best_distance = distance;
+  }
+  FT_Select_Size(face, best);
+  return true;
+}
+
+bool GlyphSource::Has(char32_t character) const {
+  return FT_Get_Char_Index(face_->face, character) != 0;
+}
+
+std::optional<InkGlyph> GlyphSource::Glyph(char32_t character) const {
+  FT_Face face = face_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, character);
+  if (index == 0) return std::nullopt;
+  // One bit per pixel: the player's glyphs have no shades between ink and
+  // background.
+  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+    return std::nullopt;
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.pitch < 0) return std::nullopt;  // rows stored bottom up: not what rendering gives
+  if (static_cast<int>(bitmap.width) > kMaxPixelSize || static_cast<int>(bitmap.rows) > kMaxPixelSize) {
+    return std::nullopt;
+  }
+  InkGlyph glyph;
+  glyph.width = static_cast<int>(bitmap.width);
+  glyph.height = static_cast<int>(bitmap.rows);
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  glyph.ink.assign(static_cast<size_t>(glyph.width) * glyph.height, 0);
+  for (int y = 0; y < glyph.height; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    for (int x = 0; x < glyph.width; ++x) {
+      uint8_t on;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        on = (row[x / 8] >> (7 - x % 8)) & 1;
+      } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        on = row[x] >= 128;
+      } else {
+        return std::nullopt;
+      }
+      glyph.ink[static_cast<size_t>(y) * glyph.width + x] = on;
+    }
+  }
+  return glyph;
+}
+
+}  // namespace introkit::translate

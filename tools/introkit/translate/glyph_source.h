@@ -1,0 +1,47 @@
+// Glyphs from the fonts people have: TrueType, OpenType, BDF and PCF fonts
+// read through FreeType, drawn as one-bit glyphs at a pixel size, so that
+// they can join a font of the player's as its own glyphs are drawn.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace introkit::translate {
+
+// A glyph as ink on a grid, placed against the pen: `left` columns right of
+// it, its top row `top` rows above the baseline.
+struct InkGlyph {
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+  int advance = 0;            // pixels the pen moves on
+  std::vector<uint8_t> ink;   // width x height, 1 for ink
+};
+
+class GlyphSource {
+ public:
+  // nullopt and a reason when FreeType cannot read the font.
+  static std::optional<GlyphSource> Open(const std::filesystem::path& path, std::string* error);
+
+  // Picks the size whose capital H is `cap_height` rows tall (for a bitmap
+  // font, the strike nearest to that). False and a reason when no size
+  // works.
+  bool SizeForCapHeight(int cap_height, std::string* error);
+
+  bool Has(char32_t character) const;
+  // The glyph of a Unicode character (for a bitmap font without a Unicode
+  // map, of that code in the font's own encoding), or nullopt.
+  std::optional<InkGlyph> Glyph(char32_t character) const;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  struct Face;
+  std::shared_ptr<Face> face_;
+  std::filesystem::path path_;
+};
+
+}  // namespace introkit::translate
