@@ -88,6 +88,11 @@ std::optional<FontStyle> LearnStyle(std::span<const ImageRecord> glyphs, std::st
   return style;
 }
 
+int RowsAbove(const FontStyle& style) { return style.ascent; }
+int RowsBelow(const FontStyle& style) {
+  return style.height - (style.shadow ? 1 : 0) - style.ascent;
+}
+
 StyledGlyph DrawInStyle(const InkGlyph& glyph, const FontStyle& style) {
   const int extra = style.shadow ? 1 : 0;
   const int left = std::max(0, glyph.left);

@@ -31,6 +31,10 @@ std::optional<FontStyle> LearnStyle(std::span<const ImageRecord> glyphs, std::st
 // space needs none).
 bool HasGlyph(std::span<const ImageRecord> glyphs, uint8_t code);
 
+// Rows the font's cell has for ink over and under the baseline.
+int RowsAbove(const FontStyle& style);
+int RowsBelow(const FontStyle& style);
+
 struct StyledGlyph {
   ImageRecord record;
   int rows_cut = 0;  // ink rows above or below the cell that were left out

@@ -22,6 +22,7 @@ std::string FreeTypeError(FT_Error error) {
 struct GlyphSource::Face {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  int pixels = 0;  // the chosen size of an outline font
   ~Face() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -60,7 +61,10 @@ bool GlyphSource::SizeForCapHeight(int cap_height, std::string* error) {
   if (FT_IS_SCALABLE(face)) {
     for (int pixels = 1; pixels <= kMaxPixelSize; ++pixels) {
       if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) continue;
-      if (h_rows() >= cap_height) return true;
+      if (h_rows() >= cap_height) {
+        face_->pixels = pixels;
+        return true;
+      }
     }
     if (error) *error = path_.string() + ": no size draws a capital H " +
                         std::to_string(cap_height) + " rows tall";
@@ -83,6 +87,24 @@ bool GlyphSource::SizeForCapHeight(int cap_height, std::string* error) {
 
 bool GlyphSource::Has(char32_t character) const {
   return FT_Get_Char_Index(face_->face, character) != 0;
+}
+
+std::optional<InkGlyph> GlyphSource::GlyphWithin(char32_t character, int above,
+                                                 int below) const {
+  const std::optional<InkGlyph> chosen = Glyph(character);
+  auto fits = [&](const InkGlyph& glyph) {
+    return glyph.top <= above && glyph.height - glyph.top <= below;
+  };
+  if (!chosen || fits(*chosen) || face_->pixels == 0) return chosen;
+  FT_Face face = face_->face;
+  std::optional<InkGlyph> found;
+  for (int pixels = face_->pixels - 1; pixels >= 1 && !found; --pixels) {
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) continue;
+    const auto smaller = Glyph(character);
+    if (smaller && fits(*smaller)) found = smaller;
+  }
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(face_->pixels));
+  return found ? found : chosen;
 }
 
 std::optional<InkGlyph> GlyphSource::Glyph(char32_t character) const {

@@ -36,6 +36,12 @@ class GlyphSource {
   // map, of that code in the font's own encoding), or nullopt.
   std::optional<InkGlyph> Glyph(char32_t character) const;
 
+  // The glyph at the chosen size or, for an outline font whose glyph at
+  // that size reaches more than `above` rows over the baseline or `below`
+  // rows under it, at the largest smaller size at which it fits (a capital
+  // with an accent keeps its accent). When none fits, at the chosen size.
+  std::optional<InkGlyph> GlyphWithin(char32_t character, int above, int below) const;
+
   const std::filesystem::path& path() const { return path_; }
 
  private:

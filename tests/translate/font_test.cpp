@@ -1,0 +1,211 @@
+// The font side of a translation: the style learnt from the intro's font,
+// glyphs drawn by FreeType from other fonts in that style, and the panel's
+// room measured with the font's widths.
+#include <gtest/gtest.h>
+
+#include "demo/demo.h"
+#include "support/temp_folder.h"
+#include "translate/font_style.h"
+#include "translate/glyph_source.h"
+#include "translate/panel_room.h"
+
+namespace introkit::translate {
+namespace {
+
+constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A small BDF font with a Unicode map: é drawn on a 9-row cell, 7 rows
+// above the baseline.
+constexpr char kAccentBdf[] = R"(STARTFONT 2.1
+FONT -test-accents-medium-r-normal--9-90-75-75-p-50-iso10646-1
+SIZE 9 75 75
+FONTBOUNDINGBOX 4 9 0 -2
+STARTPROPERTIES 4
+FONT_ASCENT 7
+FONT_DESCENT 2
+CHARSET_REGISTRY "ISO10646"
+CHARSET_ENCODING "1"
+ENDPROPERTIES
+CHARS 2
+STARTCHAR H
+ENCODING 72
+DWIDTH 5 0
+BBX 4 7 0 0
+BITMAP
+90
+90
+90
+F0
+90
+90
+90
+ENDCHAR
+STARTCHAR eacute
+ENCODING 233
+DWIDTH 5 0
+BBX 4 7 0 0
+BITMAP
+20
+40
+60
+90
+F0
+80
+70
+ENDCHAR
+ENDFONT
+)";
+
+std::string Art(const ImageRecord& record) {
+  std::string out;
+  for (size_t y = 0; y < record.height; ++y) {
+    for (size_t x = 0; x < record.width; ++x) {
+      const uint8_t p = record.pixels[y * record.width + x];
+      out += p == 0 ? '.' : p == 254 ? '#' : p == 253 ? 's' : '?';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(FontStyle, TheDemoFontsInkShadowCellAndBaseline) {
+  std::string error;
+  const auto style = LearnStyle(demo::FontGlyphs(), &error);
+  ASSERT_TRUE(style) << error;
+  EXPECT_EQ(style->ink, 254);
+  EXPECT_EQ(style->shadow, 253);
+  EXPECT_EQ(style->height, 10);
+  EXPECT_EQ(style->ascent, 7);
+  EXPECT_EQ(style->cap_height, 7);
+
+  const std::vector<ImageRecord> no_shadow = {ImageRecord{2, 3, {0, 9, 9, 9, 0, 9}}};
+  const auto plain = LearnStyle(no_shadow, &error);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->ink, 9);
+  EXPECT_FALSE(plain->shadow);
+  EXPECT_FALSE(LearnStyle(std::vector<ImageRecord>{ImageRecord{1, 1, {0}}}, &error));
+  EXPECT_EQ(error, "the font has no glyph with ink");
+}
+
+TEST(FontStyle, AGlyphFromABdfFontThroughFreeTypeLooksLikeTheFontsOwn) {
+  test_support::TempFolder folder;
+  folder.Write("accents.bdf", std::string(kAccentBdf));
+  std::string error;
+  auto source = GlyphSource::Open(folder / "accents.bdf", &error);
+  ASSERT_TRUE(source) << error;
+  ASSERT_TRUE(source->SizeForCapHeight(7, &error)) << error;
+  EXPECT_TRUE(source->Has(U'\u00E9'));
+  EXPECT_FALSE(source->Has(U'\u00E8'));
+  const auto glyph = source->Glyph(U'\u00E9');
+  ASSERT_TRUE(glyph);
+  const auto style = LearnStyle(demo::FontGlyphs(), &error);
+  const StyledGlyph drawn = DrawInStyle(*glyph, *style);
+  EXPECT_EQ(drawn.rows_cut, 0);
+  // The demo's own glyphs: ink in 254, a shadow in 253 one right and down,
+  // as wide as the advance less one (plus the shadow's column).
+  EXPECT_EQ(Art(drawn.record),
+            "..#..\n"
+            ".#.s.\n"
+            ".##..\n"
+            "#.s#.\n"
+            "####s\n"
+            "#ssss\n"
+            ".###.\n"
+            "..sss\n"
+            ".....\n"
+            ".....\n");
+  // The font's own H is the same as the demo's.
+  const auto h = source->Glyph(U'H');
+  EXPECT_EQ(DrawInStyle(*h, *style).record.pixels, demo::FontGlyphs()['H'].pixels);
+}
+
+TEST(FontStyle, OutlineFontsAreDrawnAtTheFontsCapitalHeight) {
+  std::string error;
+  auto source = GlyphSource::Open(kDejaVu, &error);
+  ASSERT_TRUE(source) << error;
+  ASSERT_TRUE(source->SizeForCapHeight(7, &error)) << error;
+  const auto h = source->Glyph(U'H');
+  ASSERT_TRUE(h);
+  EXPECT_EQ(h->height, 7);
+  EXPECT_EQ(h->top, 7);
+  const auto style = LearnStyle(demo::FontGlyphs(), &error);
+  // é and ß reach a row over the cell at this size, and É three: they come
+  // at the largest size at which they fit.
+  for (char32_t c : {U'\u00E9', U'\u00FC', U'\u00E7', U'\u00DF'}) {
+    const auto glyph = source->GlyphWithin(c, RowsAbove(*style), RowsBelow(*style));
+    ASSERT_TRUE(glyph) << static_cast<uint32_t>(c);
+    const StyledGlyph drawn = DrawInStyle(*glyph, *style);
+    EXPECT_EQ(drawn.record.height, 10);
+    EXPECT_EQ(drawn.rows_cut, 0);
+    const auto ink = std::count(drawn.record.pixels.begin(), drawn.record.pixels.end(), 254);
+    const auto shadow = std::count(drawn.record.pixels.begin(), drawn.record.pixels.end(), 253);
+    EXPECT_GT(ink, 4);
+    EXPECT_GT(shadow, 0);
+    EXPECT_EQ(std::count(drawn.record.pixels.begin(), drawn.record.pixels.end(), 0) + ink + shadow,
+              static_cast<long>(drawn.record.pixels.size()));
+  }
+  EXPECT_FALSE(source->Glyph(U'\U0001F680'));  // no rocket in the font
+  const auto e_acute = source->GlyphWithin(U'\u00C9', RowsAbove(*style), RowsBelow(*style));
+  ASSERT_TRUE(e_acute);
+  EXPECT_EQ(DrawInStyle(*e_acute, *style).rows_cut, 0);
+  EXPECT_EQ(e_acute->top, 7);
+  EXPECT_EQ(source->Glyph(U'H')->height, 7);  // the chosen size stays
+}
+
+TEST(FontStyle, FilesFreeTypeCannotReadAreRefused) {
+  test_support::TempFolder folder;
+  folder.Write("broken.ttf", std::string("not a font"));
+  std::string error;
+  EXPECT_FALSE(GlyphSource::Open(folder / "broken.ttf", &error));
+  EXPECT_NE(error.find("not a font FreeType reads"), std::string::npos) << error;
+  EXPECT_FALSE(GlyphSource::Open(folder.path(), &error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}
+
+TEST(FontStyle, GlyphsArePutInAtTheirCodes) {
+  const std::vector<ImageRecord> font = {ImageRecord{1, 1, {5}}};
+  const auto grown = WithGlyphs(font, {{3, ImageRecord{2, 1, {7, 7}}}});
+  ASSERT_EQ(grown.size(), 4u);
+  EXPECT_EQ(grown[0].pixels, std::vector<uint8_t>{5});
+  EXPECT_EQ(grown[1].pixels, std::vector<uint8_t>{0});
+  EXPECT_EQ(grown[3].pixels, (std::vector<uint8_t>{7, 7}));
+  EXPECT_TRUE(HasGlyph(grown, 3));
+  EXPECT_FALSE(HasGlyph(grown, 1));
+  EXPECT_FALSE(HasGlyph(grown, 200));
+}
+
+TEST(PanelRoom, TheDemoFontGivesFourLinesOf315Pixels) {
+  const auto glyphs = demo::FontGlyphs();
+  const PanelRoom room = RoomOf(glyphs);
+  EXPECT_EQ(room.lines, 4);
+  EXPECT_EQ(room.line_width, 315);
+
+  struct Case {
+    std::string text;
+    int lines;
+    bool past_bottom;
+    size_t too_wide;
+  };
+  // Docking: glyphs 5, 5, 5, 5, 2, 5, 5 wide, each + 1: 39 pixels; words
+  // are 45 apart, so 7 fit a line (5 + 6 x 45 + 39 = 314).
+  const std::string word = "Docking";
+  std::string two_lines, five_lines;
+  for (int i = 0; i < 8; ++i) two_lines += word + " ";
+  for (int i = 0; i < 7 * 5; ++i) five_lines += word + " ";
+  const Case cases[] = {
+      {"", 0, false, 0},
+      {"Docking bay two.", 1, false, 0},
+      {two_lines, 2, false, 0},
+      {five_lines, 5, true, 0},
+      {std::string(70, 'M'), 2, false, 1},  // wider than a line: the first line stays empty
+  };
+  for (const Case& c : cases) {
+    const PanelUse use = Measure(c.text, glyphs);
+    EXPECT_EQ(use.lines, c.lines) << c.text;
+    EXPECT_EQ(use.past_bottom, c.past_bottom) << c.text;
+    EXPECT_EQ(use.too_wide.size(), c.too_wide) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace introkit::translate
