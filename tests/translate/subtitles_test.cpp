@@ -1,0 +1,72 @@
+#include "translate/subtitles.h"
+
+#include <gtest/gtest.h>
+
+namespace introkit::translate {
+namespace {
+
+CodePage Page() { return *CodePage::Open(437, nullptr); }
+
+const char kScriptTsv[] =
+    "retrace\tms\tline\n"
+    "1\t0\tS[starbase.pcx]\n"
+    "2\t14\t=Space Station Liberty\n"
+    "3\t28\tP2\n"
+    "203\t2882\t+Nuit \\x82toil\\x82" "e \\\\ <b>&\n"
+    "300\t4280\tI7\n"
+    "301\t4294\t-\n"
+    "302\t4308\t*Back\\tthere.\n"
+    "400\t5706\tS[bridge.pcx  ]\n"
+    "410\t5850\t}Secure.\n"
+    "garbage row\n"
+    "500\t7000\tLmmm\n";
+
+TEST(Subtitles, ScriptRowsAreUnescaped) {
+  const auto rows = ParseScriptRows(kScriptTsv);
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[3].retrace, 203u);
+  EXPECT_EQ(rows[3].ms, 2882u);
+  EXPECT_EQ(rows[3].line, "+Nuit \x82toil\x82" "e \\ <b>&");
+  EXPECT_EQ(rows[6].line, "*Back\tthere.");
+}
+
+TEST(Subtitles, ACueFromEachTextToWhatClearsOrCoversThePanel) {
+  const auto cues = MakeCues(ParseScriptRows(kScriptTsv), 9000, Page());
+  struct Expected {
+    uint64_t start, end;
+    const char* speaker;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {14, 2882, "", "Space Station Liberty"},  // the pause does not end it
+      {2882, 4294, "Speaker B", "Nuit \xC3\xA9toil\xC3\xA9" "e \\ <b>&"},  // the face image does not
+      {4308, 5706, "Speaker A", "Back\tthere."},  // the empty panel before has no cue
+      {5850, 9000, "Speaker C", "Secure."},       // a lip-sync line draws no text
+  };
+  ASSERT_EQ(cues.size(), std::size(expected));
+  for (size_t i = 0; i < cues.size(); ++i) {
+    EXPECT_EQ(cues[i].start_ms, expected[i].start) << i;
+    EXPECT_EQ(cues[i].end_ms, expected[i].end) << i;
+    EXPECT_EQ(cues[i].speaker, expected[i].speaker) << i;
+    EXPECT_EQ(cues[i].text, expected[i].text) << i;
+  }
+}
+
+TEST(Subtitles, SubRipAndWebVtt) {
+  const std::vector<Cue> cues = {{14, 2882, "", "Space Station Liberty"},
+                                 {3'723'004, 3'725'000, "Speaker B", "<b> & \xC3\xA9"}};
+  EXPECT_EQ(WriteSubtitles(cues, SubtitleFormat::kSrt),
+            "1\n00:00:00,014 --> 00:00:02,882\nSpace Station Liberty\n\n"
+            "2\n01:02:03,004 --> 01:02:05,000\nSpeaker B: <b> & \xC3\xA9\n\n");
+  EXPECT_EQ(WriteSubtitles(cues, SubtitleFormat::kWebVtt),
+            "WEBVTT\n\n"
+            "1\n00:00:00.014 --> 00:00:02.882\nSpace Station Liberty\n\n"
+            "2\n01:02:03.004 --> 01:02:05.000\n<v Speaker B>&lt;b&gt; &amp; \xC3\xA9\n\n");
+  EXPECT_EQ(FormatOf("out.SRT"), SubtitleFormat::kSrt);
+  EXPECT_EQ(FormatOf("a/b.vtt"), SubtitleFormat::kWebVtt);
+  EXPECT_FALSE(FormatOf("out.txt"));
+  EXPECT_FALSE(FormatOf("srt"));
+}
+
+}  // namespace
+}  // namespace introkit::translate
