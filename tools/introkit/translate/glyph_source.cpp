@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "file_io.h"
+
 namespace introkit::translate {
 
 namespace {
@@ -23,6 +25,7 @@ struct GlyphSource::Face {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   int pixels = 0;  // the chosen size of an outline font
+  std::vector<uint8_t> bytes;  // the file, for a face read from memory
   ~Face() {
     if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
@@ -31,25 +34,53 @@ struct GlyphSource::Face {
 
 std::optional<GlyphSource> GlyphSource::Open(const std::filesystem::path& path,
                                              std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    if (error) *error = path.string() + ": not a regular file";
+    return std::nullopt;
+  }
+  std::string read_error;
+  auto bytes = ReadFile(path, &read_error);
+  if (!bytes) {
+    if (error) *error = read_error;
+    return std::nullopt;
+  }
+  return FromBytes(std::move(*bytes), path, error);
+}
+
+std::optional<GlyphSource> GlyphSource::FromBytes(std::vector<uint8_t> bytes,
+                                                  const std::filesystem::path& name,
+                                                  std::string* error) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = path.string() + ": " + why;
+    if (error) *error = name.string() + ": " + why;
     return std::nullopt;
   };
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return fail("not a regular file");
   auto face = std::make_shared<Face>();
+  face->bytes = std::move(bytes);
   if (const FT_Error e = FT_Init_FreeType(&face->library)) return fail(FreeTypeError(e));
-  if (const FT_Error e = FT_New_Face(face->library, path.c_str(), 0, &face->face)) {
+  if (const FT_Error e = FT_New_Memory_Face(face->library, face->bytes.data(),
+                                            static_cast<FT_Long>(face->bytes.size()), 0,
+                                            &face->face)) {
     return fail("not a font FreeType reads (" + FreeTypeError(e) + ")");
   }
   // Prefer a Unicode map; a bitmap font without one keeps its own codes.
   if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0 && face->face->num_charmaps > 0) {
     FT_Set_Charmap(face->face, face->face->charmaps[0]);
   }
+  if (!FT_IS_SCALABLE(face->face) && face->face->num_fixed_sizes > 0) {
+    FT_Select_Size(face->face, 0);
+  }
   GlyphSource source;
   source.face_ = std::move(face);
-  source.path_ = path;
+  source.path_ = name;
   return source;
+}
+
+std::optional<std::pair<int, int>> GlyphSource::BitmapAscentDescent() const {
+  const FT_Face face = face_->face;
+  if (FT_IS_SCALABLE(face)) return std::nullopt;
+  return std::pair{static_cast<int>(face->size->metrics.ascender >> 6),
+                   static_cast<int>(-(face->size->metrics.descender >> 6))};
 }
 
 bool GlyphSource::SizeForCapHeight(int cap_height, std::string* error) {

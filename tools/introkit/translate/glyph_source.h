@@ -25,11 +25,19 @@ class GlyphSource {
  public:
   // nullopt and a reason when FreeType cannot read the font.
   static std::optional<GlyphSource> Open(const std::filesystem::path& path, std::string* error);
+  // The same from the font file's bytes; `name` names it in messages.
+  static std::optional<GlyphSource> FromBytes(std::vector<uint8_t> bytes,
+                                              const std::filesystem::path& name,
+                                              std::string* error);
 
   // Picks the size whose capital H is `cap_height` rows tall (for a bitmap
   // font, the strike nearest to that). False and a reason when no size
   // works.
   bool SizeForCapHeight(int cap_height, std::string* error);
+
+  // For a font without outlines: its first strike's rows over and under
+  // the baseline. nullopt for an outline font.
+  std::optional<std::pair<int, int>> BitmapAscentDescent() const;
 
   bool Has(char32_t character) const;
   // The glyph of a Unicode character (for a bitmap font without a Unicode
