@@ -23,9 +23,8 @@ LanguageResult TranslateMembers(const LanguageSource& source) {
   for (size_t code = 0; code < glyphs.size(); ++code) {
     // Glyphs are put in after the font's own, which must be whole for that.
     if (const auto problem = RecordProblem(glyphs[code])) {
-      result.findings.push_back(Finding{0, Finding::Severity::kError,
-                                        source.font_name + ": glyph " + std::to_string(code) +
-                                            ": " + *problem});
+      result.findings.push_back(FindingAt(
+          0, true, source.font_name + ": glyph " + std::to_string(code) + ": " + *problem));
       return result;
     }
   }
@@ -41,7 +40,7 @@ LanguageResult TranslateMembers(const LanguageSource& source) {
     const auto style = LearnStyle(glyphs, &why);
     GlyphSource extra = *source.extra;
     if (!style || !extra.SizeForCapHeight(style->cap_height, &why)) {
-      result.findings.push_back(Finding{0, Finding::Severity::kError, why});
+      result.findings.push_back(FindingAt(0, true, why));
       return result;
     }
     for (uint8_t code : translated.missing_codes) {
@@ -50,11 +49,11 @@ LanguageResult TranslateMembers(const LanguageSource& source) {
       if (!ink) continue;  // the check found the glyph there
       const StyledGlyph styled = DrawInStyle(*ink, *style);
       if (styled.rows_cut > 0) {
-        result.findings.push_back(Finding{
-            0, Finding::Severity::kWarning,
+        result.findings.push_back(FindingAt(
+            0, false,
             Describe(character) + " from " + extra.path().filename().string() + " loses " +
                 std::to_string(styled.rows_cut) + " row(s) of ink outside " + source.font_name +
-                "'s " + std::to_string(style->height) + "-row cell"});
+                "'s " + std::to_string(style->height) + "-row cell"));
       }
       drawn.emplace_back(code, styled.record);
     }

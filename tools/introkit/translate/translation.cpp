@@ -93,8 +93,7 @@ class Checker {
 
  private:
   void Add(size_t line, bool error, std::string text) {
-    findings_.push_back(Finding{line, error ? Finding::Severity::kError : Finding::Severity::kWarning,
-                                std::move(text)});
+    findings_.push_back(FindingAt(line, error, std::move(text)));
   }
 
   void CheckMessage(const PoMessage& message, const ScriptText& original) {
@@ -184,6 +183,14 @@ class Checker {
 };
 
 }  // namespace
+
+Finding FindingAt(size_t line, bool error, std::string text) {
+  Finding finding;
+  finding.line = line;
+  finding.severity = error ? Finding::Severity::kError : Finding::Severity::kWarning;
+  finding.text = std::move(text);
+  return finding;
+}
 
 std::vector<PoMessage> ExtractMessages(const std::vector<ScriptText>& texts,
                                        const TranslationFont& font) {

@@ -27,6 +27,9 @@ struct TranslationFont {
   const GlyphSource* extra = nullptr;   // where glyphs the font lacks come from
 };
 
+// A finding at a line of the PO file (0 for the file as a whole).
+Finding FindingAt(size_t line, bool error, std::string text);
+
 // The template's messages: one per text and speaker, with the script lines
 // that show it and a comment on the room the text has.
 std::vector<PoMessage> ExtractMessages(const std::vector<ScriptText>& texts,
