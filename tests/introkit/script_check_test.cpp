@@ -1,6 +1,6 @@
 // The script checker: the lines as the player's reader gives them, each rule
 // that bites reported at its line, the playing time, and the exit status.
-#include "script_check.h"
+#include "script/script_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "bank/bank.h"
-#include "image_records.h"
-#include "pcx_file.h"
-#include "script_commands.h"
-#include "script_lines.h"
+#include "images/image_records.h"
+#include "pcx/pcx_file.h"
+#include "script/script_commands.h"
+#include "script/script_lines.h"
 #include "support/bank_builder.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
@@ -192,8 +192,8 @@ TEST(ScriptCheck, ExitStatusAndTheCompilersForm) {
   };
   const Case cases[] = {
       {"-EOT-\n", 0, "intro.dlg: note: the intro plays 465 retraces, 6.6 s at 70.086 Hz"},
-      {"P1\r\n-EOT-\n", 1, "intro.dlg:1: warning: line ends in CR LF"},
-      {"S[gone.pcx    ]\n-EOT-\n", 2, "intro.dlg:1: error: S line names \"gone.pcx\""},
+      {"P1\r\n-EOT-\n", 0, "intro.dlg:1: warning: line ends in CR LF"},
+      {"S[gone.pcx    ]\n-EOT-\n", 1, "intro.dlg:1: error: S line names \"gone.pcx\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

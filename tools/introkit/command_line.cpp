@@ -28,7 +28,7 @@ std::vector<std::filesystem::path> Arguments::Paths(const std::string& name) con
   return {texts.begin(), texts.end()};
 }
 
-std::function<std::string(const std::string&)> OneOf(std::vector<std::string> values) {
+Check OneOf(std::vector<std::string> values) {
   return [values](const std::string& text) -> std::string {
     for (const std::string& value : values) {
       if (value == text) return "";
@@ -39,12 +39,11 @@ std::function<std::string(const std::string&)> OneOf(std::vector<std::string> va
   };
 }
 
-std::function<std::string(const std::string&)> NumberIn(double lowest, double highest) {
+Check NumberIn(double lowest, double highest) {
   return [lowest, highest](const std::string& text) -> std::string {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(value >= lowest && value <= highest))
-    {
+    if (text.empty() || *end != '\0' || !(value >= lowest && value <= highest)) {
       char range[64];
       std::snprintf(range, sizeof range, "%g to %g", lowest, highest);
       return "\"" + text + "\" is not a number from " + range;
@@ -68,10 +67,11 @@ void AddCommand(CLI::App& parent, const CommandEntry& entry, Arguments& argument
   CLI::App* sub = parent.add_subcommand(entry.name, entry.summary);
   if (!entry.footer.empty()) sub->footer(entry.footer);
   for (const Argument& argument : entry.arguments) {
-    auto& slot = arguments.values[argument.name];
-    CLI::Option* option = sub->add_option(argument.name, slot, argument.help);
-    if (argument.count == Argument::Count::kOne || argument.count == Argument::Count::kOptional)
-      option->expected(1);
+    const bool one =
+        argument.count == Argument::Count::kOne || argument.count == Argument::Count::kOptional;
+    CLI::Option* option =
+        one ? sub->add_option(argument.name, arguments.single[argument.name], argument.help)
+            : sub->add_option(argument.name, arguments.values[argument.name], argument.help);
     if (argument.count == Argument::Count::kOne || argument.count == Argument::Count::kOneOrMore)
       option->required();
   }
@@ -80,17 +80,21 @@ void AddCommand(CLI::App& parent, const CommandEntry& entry, Arguments& argument
     if (option.flag) {
       added = sub->add_flag(option.name, option.help);
     } else {
-      added = sub->add_option(option.name, arguments.values[Key(option.name)], option.help)
-                  ->expected(1);
+      added = sub->add_option(option.name, arguments.single[Key(option.name)], option.help);
       if (!option.default_value.empty()) added->default_str(option.default_value);
     }
     if (option.check) added->check(CLI::Validator(option.check, "VALUE"));
   }
   sub->callback([sub, &entry, &arguments, &chosen] {
     chosen = &entry;
+    for (const Argument& argument : entry.arguments) {
+      if (sub->count(argument.name) > 0 && arguments.single.count(argument.name))
+        arguments.values[argument.name] = {arguments.single[argument.name]};
+    }
     for (const Option& option : entry.options) {
       const std::string key = Key(option.name);
       if (option.flag && sub->count(key) > 0) arguments.values[key] = {"1"};
+      if (!option.flag && sub->count(key) > 0) arguments.values[key] = {arguments.single[key]};
       if (!option.flag && !option.default_value.empty() && arguments.values[key].empty())
         arguments.values[key] = {option.default_value};
     }

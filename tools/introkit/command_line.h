@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -16,6 +17,7 @@ namespace introkit {
 class Arguments {
  public:
   std::map<std::string, std::vector<std::string>> values;
+  std::map<std::string, std::string> single;  // where the parser puts one-value arguments
 
   bool Has(const std::string& name) const;
   std::string Text(const std::string& name) const;  // "" when not given
@@ -26,18 +28,28 @@ class Arguments {
 
 struct Argument {
   enum class Count { kOne, kOptional, kOneOrMore, kAny };
+  Argument(std::string name_, std::string help_, Count count_ = Count::kOne)
+      : name(std::move(name_)), help(std::move(help_)), count(count_) {}
   std::string name;
   std::string help;
   Count count = Count::kOne;
 };
 
+using Check = std::function<std::string(const std::string&)>;
+
 struct Option {
+  Option(std::string name_, std::string help_, bool flag_ = false, std::string default_ = "",
+         Check check_ = nullptr)
+      : name(std::move(name_)),
+        help(std::move(help_)),
+        flag(flag_),
+        default_value(std::move(default_)),
+        check(std::move(check_)) {}
   std::string name;  // "--mode"; "-C,--directory" for a short name as well
   std::string help;
   bool flag = false;          // takes no value
   std::string default_value;  // shown in --help and taken when not given
-  // "" when the value is acceptable, else why not.
-  std::function<std::string(const std::string&)> check;
+  Check check;                // "" when the value is acceptable, else why not
 };
 
 struct CommandEntry {
@@ -56,8 +68,8 @@ struct CommandGroup {
 };
 
 // Checks for options.
-std::function<std::string(const std::string&)> OneOf(std::vector<std::string> values);
-std::function<std::string(const std::string&)> NumberIn(double lowest, double highest);
+Check OneOf(std::vector<std::string> values);
+Check NumberIn(double lowest, double highest);
 
 // Parses argv by the table, runs the command chosen and returns its exit
 // status (2 when the command line is wrong).

@@ -160,19 +160,19 @@ int AnimInfo(const std::filesystem::path& in, Console& console) {
     console.err << in.string() << ": " << error << "\n";
     return kExitDataProblem;
   }
-  const AnimationTable& table = decoded->table;
+  const gfx::FrameTable& table = decoded->table;
   auto& out = console.out;
   out << in.string() << ": " << member->size() << " bytes\n";
-  out << "frames: " << table.frame_count + 1 << " (the key frame and "
-      << unsigned{table.frame_count} << " deltas)\n";
-  out << "key frame: " << table.key_frame_size << " bytes at offset " << table.key_frame_offset
+  out << "frames: " << table.FrameCount + 1 << " (the key frame and " << unsigned{table.FrameCount}
+      << " deltas)\n";
+  out << "key frame: " << table.KeyFrameSize << " bytes at offset " << table.KeyFrameOffset()
       << "\n";
-  for (size_t i = 0; i < table.frame_count; ++i) {
-    out << "delta " << i + 1 << ": " << table.sizes[i] << " bytes at offset " << table.offsets[i]
-        << "\n";
+  for (size_t i = 0; i < table.FrameCount; ++i) {
+    out << "delta " << i + 1 << ": " << table.FrameSizes[i + 1] << " bytes at offset "
+        << table.FrameOffsets[i + 1] << "\n";
   }
-  out << "playing time at speed 10: " << PlayingRetraces(table.frame_count) << " retrace starts, "
-      << std::fixed << std::setprecision(3) << PlayingSeconds(table.frame_count)
+  out << "playing time at speed 10: " << PlayingRetraces(table.FrameCount) << " retrace starts, "
+      << std::fixed << std::setprecision(3) << PlayingSeconds(table.FrameCount)
       << " s at 70.086 Hz\n";
   for (const std::string& problem : decoded->problems)
     console.err << in.string() << ": " << problem << "\n";

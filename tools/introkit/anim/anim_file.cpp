@@ -52,36 +52,6 @@ class MemberReader {
   size_t position_ = 0;
 };
 
-std::optional<AnimationTable> ReadTable(MemberReader& reader, std::string* error) {
-  auto refuse = [error](const std::string& why) -> std::optional<AnimationTable> {
-    if (error) *error = why;
-    return std::nullopt;
-  };
-  AnimationTable table;
-  table.frame_count = static_cast<uint8_t>(reader.Number(1));
-  if (table.frame_count > gfx::kMaxDeltaFrames) {
-    return refuse(std::to_string(table.frame_count) +
-                  " delta frames; the player holds at most 100 (it stops with a fatal error)");
-  }
-  for (uint32_t i = 1; i <= table.frame_count; ++i) {
-    table.offsets.push_back(reader.Number(4));
-    table.sizes.push_back(static_cast<uint16_t>(reader.Number(2)));
-    if (table.sizes.back() > gfx::kDeltaBufferSize) {
-      return refuse("delta frame " + std::to_string(i) + " has " +
-                    std::to_string(table.sizes.back()) +
-                    " bytes; the player holds at most 64001 (it stops with a fatal error)");
-    }
-  }
-  table.key_frame_size = reader.Number(4);
-  table.key_frame_offset = 5 + gfx::kFrameTableEntryBytes * table.frame_count;
-  if (table.key_frame_size > gfx::kMaxKeyFrameSize ||
-      table.key_frame_size < gfx::kMinKeyFrameSize) {
-    return refuse("key frame of " + std::to_string(table.key_frame_size) +
-                  " bytes; the player holds 896 to 65535 (it stops with a fatal error)");
-  }
-  return table;
-}
-
 uint32_t FirstChangeFrom(std::span<const uint8_t> from, std::span<const uint8_t> to, uint32_t p) {
   while (p < kAnimationFrameBytes && from[p] == to[p]) ++p;
   return p;
@@ -136,13 +106,20 @@ std::vector<uint8_t> EncodeDelta(std::span<const uint8_t> from, std::span<const 
 
 std::optional<DecodedAnimation> DecodeAnimation(std::span<const uint8_t> member,
                                                 std::string* error) {
-  MemberReader reader(member);
-  auto table = ReadTable(reader, error);
-  if (!table) return std::nullopt;
   DecodedAnimation decoded;
-  decoded.table = *table;
+  decoded.table = gfx::ReadFrameTable(
+      member.first(std::min(member.size(), gfx::FrameTableBytes(gfx::kMaxDeltaFrames))));
+  const gfx::FrameTable* table = &decoded.table;
+  if (!table->Refusal.empty()) {
+    if (error)
+      *error =
+          "the player refuses it (it stops with a fatal error): the animation " + table->Refusal;
+    return std::nullopt;
+  }
+  MemberReader reader(member);
+  reader.Seek(table->KeyFrameOffset());
 
-  std::vector<uint8_t> key_frame(table->key_frame_size, 0);
+  std::vector<uint8_t> key_frame(table->KeyFrameSize, 0);
   if (reader.Read(key_frame) < key_frame.size()) {
     decoded.problems.push_back(
         "the key frame is cut short by the member's end (the player "
@@ -154,9 +131,9 @@ std::optional<DecodedAnimation> DecodeAnimation(std::span<const uint8_t> member,
   decoded.frames.push_back(screen);
 
   std::vector<uint8_t> buffer(gfx::kDeltaBufferSize, 0);
-  for (uint32_t i = 1; i <= table->frame_count; ++i) {
-    const uint32_t offset = table->offsets[i - 1];
-    const uint16_t size = table->sizes[i - 1];
+  for (uint32_t i = 1; i <= table->FrameCount; ++i) {
+    const uint32_t offset = table->FrameOffsets[i];
+    const uint16_t size = table->FrameSizes[i];
     const std::string frame = "delta frame " + std::to_string(i);
     if (!reader.Seek(offset)) {
       decoded.problems.push_back(frame + ": offset " + std::to_string(offset) +

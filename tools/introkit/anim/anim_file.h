@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "gfx/animation_decode.h"
 #include "gfx/palette.h"
 
 namespace introkit {
 
 inline constexpr size_t kAnimationFrameBytes = 64000;  // 320 x 200 palette indexes
-inline constexpr size_t kMaxAnimationFrames = 101;     // the key frame and 100 deltas
+inline constexpr size_t kMaxAnimationFrames =
+    gfx::kMaxDeltaFrames + 1;  // the key frame and its deltas
 inline constexpr double kRetracesPerSecond = 70.086;
 
 struct AnimationFrames {
@@ -42,16 +44,8 @@ std::optional<std::vector<uint8_t>> EncodeAnimation(const AnimationFrames& anima
 // either screen is not 64000 bytes.
 std::vector<uint8_t> EncodeDelta(std::span<const uint8_t> from, std::span<const uint8_t> to);
 
-struct AnimationTable {
-  uint8_t frame_count = 0;        // N, the delta frames
-  std::vector<uint32_t> offsets;  // member offset of delta 1..N
-  std::vector<uint16_t> sizes;    // size of delta 1..N
-  uint32_t key_frame_size = 0;    // L
-  uint32_t key_frame_offset = 0;  // 5 + 6 x N
-};
-
 struct DecodedAnimation {
-  AnimationTable table;
+  gfx::FrameTable table;   // as the player reads it
   gfx::Palette palette{};  // 6-bit, as the player writes it to the DAC
   // The screen after the key frame, then after each delta (64000 bytes each),
   // starting from a screen of colour 0.

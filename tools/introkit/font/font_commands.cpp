@@ -1,7 +1,7 @@
 #include "font/font_commands.h"
 
-#include "font/bdf_font.h"
 #include "file_io.h"
+#include "font/bdf_font.h"
 #include "font/font_glyphs.h"
 #include "preview.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "font/bdf_font.h"
 #include "demo/demo.h"
 #include "demo/demo_tune.h"
 #include "file_io.h"
+#include "font/bdf_font.h"
 #include "music/music_mod.h"
 #include "project_file.h"
 
