@@ -119,7 +119,11 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
       {"a placed picture that does not parse", "C 001 002 junk.pcx\n-EOT-\n", 1, kWarning,
        "not one the player can place"},
       {"an animation the bank lacks", "A[shuttle.ani]\n-EOT-\n", 1, kError, "SHUTTLE.ANI"},
-      {"an animation past its member", "A[bad.ani     ]\n-EOT-\n", 1, kWarning, "past the member's end"},
+      {"an animation whose head is cut short: its key frame size reads as 0",
+       "A[bad.ani     ]\n-EOT-\n", 1, kError,
+       "the player stops with \"Animation key frame has 0 bytes, at least 896: BAD.ANI\""},
+      {"an animation whose key frame lies past its member", "A[short.ani   ]\n-EOT-\n", 1, kWarning,
+       "its key frame runs past the member's end"},
       {"a number with a trailing space", "P2 \n-EOT-\n", 1, kWarning,
        "reads as 0: it ends in a space"},
       {"a stray character in a number", "C 0x5 010 pic.pcx\n-EOT-\n", 1, kWarning,
@@ -136,6 +140,7 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
     SCOPED_TRACE(rule.what);
     Members members;
     members.bytes["BAD.ANI"] = Bytes{2, 0, 0, 0, 0, 9, 0};
+    members.bytes["SHORT.ANI"] = Bytes{0, 0x80, 0x03, 0, 0, 1, 2, 3};  // a key frame of 896
     members.bytes["JUNK.PCX"] = Bytes(10, 0xC1);
     const ScriptReport report = members.Check(rule.script);
     bool found = false;

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <map>
 
+#include "gfx/animation_decode.h"
 #include "images/image_records.h"
+#include "intro/command_table.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
 #include "pcx/pcx_file.h"
 #include "runtime/config.h"
 #include "script/script_lines.h"
+#include "sound/music_loader.h"
+#include "sound/sound.h"
 
 namespace introkit {
 
 namespace {
 
-constexpr char kMusicMember[] = "vel3.4md";
 constexpr uint64_t kAnimationStartRetraces = 33;  // after the key frame, at speed 10
 constexpr uint64_t kAnimationFrameRetraces = 9;   // after each delta frame
 constexpr uint64_t kRetracesPerLetter = 6;
 constexpr uint64_t kPictureRetraces = 1;  // the palette waits for one retrace start
-constexpr size_t kMaxDeltaFrames = 100;
-constexpr uint32_t kMaxDeltaBytes = 64001;
-constexpr uint32_t kMaxKeyFrameBytes = 65535;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -52,46 +52,36 @@ std::string ZeroReason(std::string_view field) {
   return "it holds a character that is not part of a number";
 }
 
-// The frame table of an animation member: how many delta frames it plays,
-// or why the player would read past what the member holds.
+// The frame table of an animation member as the player reads it: how many
+// delta frames it plays, why the player refuses it (it stops), or where it
+// would read past what the member holds (it plays on).
 struct AnimationShape {
   size_t frames = 0;
+  std::string refusal;
   std::string problem;
 };
 
-uint32_t Little(std::span<const uint8_t> bytes, size_t at, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < count; ++i) value |= uint32_t{bytes[at + i]} << (8 * i);
-  return value;
-}
-
 AnimationShape ReadAnimationShape(std::span<const uint8_t> member) {
+  const gfx::FrameTable table = gfx::ReadFrameTable(
+      member.first(std::min(member.size(), gfx::FrameTableBytes(gfx::kMaxDeltaFrames))));
   AnimationShape shape;
-  if (member.empty()) return {0, "the member is empty"};
-  shape.frames = member[0];
-  if (shape.frames > kMaxDeltaFrames) {
-    shape.problem = "it claims " + std::to_string(shape.frames) + " delta frames (at most 100)";
+  if (!table.Refusal.empty()) {
+    shape.refusal = table.Refusal;
     return shape;
   }
-  const size_t table_end = 1 + 6 * shape.frames;
-  if (member.size() < table_end + 4) {
+  shape.frames = table.FrameCount;
+  if (member.size() < gfx::FrameTableBytes(table.FrameCount)) {
     shape.problem = "its frame table runs past the member's end";
     return shape;
   }
-  for (size_t i = 1; i <= shape.frames; ++i) {
-    const uint64_t offset = Little(member, 1 + 6 * (i - 1), 4);
-    const uint32_t size = Little(member, 5 + 6 * (i - 1), 2);
-    if (size > kMaxDeltaBytes || offset + size > member.size()) {
+  for (size_t i = 1; i <= table.FrameCount; ++i) {
+    if (uint64_t{table.FrameOffsets[i]} + table.FrameSizes[i] > member.size()) {
       shape.problem = "delta frame " + std::to_string(i) + " runs past the member's end";
       return shape;
     }
   }
-  const uint64_t key = Little(member, table_end, 4);
-  if (key > kMaxKeyFrameBytes || table_end + 4 + key > member.size()) {
+  if (uint64_t{table.KeyFrameOffset()} + table.KeyFrameSize > member.size())
     shape.problem = "its key frame runs past the member's end";
-  } else if (key < kPcxHeaderSize + 768) {
-    shape.problem = "its key frame is shorter than a picture's header and palette";
-  }
   return shape;
 }
 
@@ -144,7 +134,6 @@ class Checker {
     return found->second;
   }
 
-  bool SoundCard() const { return config_.SoundDevice() == 2 || config_.SoundDevice() == 3; }
   bool TwoPages() const { return config_.VideoCard() != 2; }
 
   void CheckRequiredMembers() {
@@ -159,16 +148,15 @@ class Checker {
         faces_.push_back(loaded.record.Rows() > 0);
       }
     }
-    if (!Member(kMusicMember)) {
-      const std::string text = "the bank holds no music " + Quoted(kMusicMember);
-      if (SoundCard())
-        Error(0, text +
-                     ", and the configuration names a Sound Blaster: the player stops with \"File "
-                     "not found in bank: VEL3.4MD\"");
+    const std::string music = sound::PackedMemberName(sound::kMusicName);
+    if (!Member(music)) {
+      const std::string text = "the bank holds no music " + Quoted(music);
+      const std::string stops =
+          "the player stops with \"File not found in bank: " + Upper(music) + "\"";
+      if (config_.SoundBlaster())
+        Error(0, text + ", and the configuration names a Sound Blaster: " + stops);
       else
-        Warn(0, text +
-                    ": with a Sound Blaster configured the player stops with \"File not found in "
-                    "bank: VEL3.4MD\"");
+        Warn(0, text + ": with a Sound Blaster configured " + stops);
     }
   }
 
@@ -228,134 +216,148 @@ class Checker {
     }
   }
 
+  // Every field of the line first, by the player's command table: numbers
+  // that read as 0 and members the bank lacks; then what the command does.
   void Execute(std::string_view line, size_t number) {
     if (line.empty()) return;
-    char command = line[0];
-    if (command >= 'a' && command <= 'z') command = static_cast<char>(command - 'a' + 'A');
-    switch (command) {
-      case 'S':
-        ShowPicture(line, number);
+    const intro::CommandRule* rule = intro::FindCommand(line[0]);
+    if (!rule) {
+      Warn(number, "line starts with " + Quoted(std::string(1, line[0])) +
+                       ", which is no command: nothing happens");
+      return;
+    }
+    Line current{line, number, *rule, {}, {}};
+    for (size_t i = 0; i < rule->field_count; ++i) ReadField(current, i);
+    switch (rule->command) {
+      case intro::Command::kShowPicture:
+        ShowPicture(current);
         break;
-      case 'C':
-        PlacePicture(line, number);
+      case intro::Command::kPlacePicture:
+      case intro::Command::kFaceImage:
+        HiddenPage(current);
         break;
-      case 'A':
-        Animation(line, number);
+      case intro::Command::kAnimation:
+        Animation(current);
         break;
-      case 'P':
-        Pause(line, number);
-        break;
-      case '-':
-      case '+':
-        TextLine(line);
-        LipSync(line);
-        break;
-      case '*':
-      case '/':
-      case '}':
-      case '=':
-        TextLine(line);
-        break;
-      case 'L':
-        LipSync(line);
-        break;
-      case 'I':
-        FaceImage(line, number);
-        break;
-      case '\'':
+      case intro::Command::kPause:
+        Pause(current);
         break;
       default:
-        Warn(number, "line starts with " + Quoted(std::string(1, line[0])) +
-                         ", which is no command: nothing happens");
+        break;
+    }
+    if (rule->shows_text) TextLine(line);
+    if (rule->lip_sync) LipSync(line);
+  }
+
+  // A line being checked: its fields' texts and numbers as the player reads
+  // them, and the members they name.
+  struct Line {
+    std::string_view text;
+    size_t number;
+    const intro::CommandRule& rule;
+    std::array<std::string, 3> fields;
+    std::array<uint32_t, 3> values;
+  };
+
+  void ReadField(Line& line, size_t index) {
+    const intro::FieldRule& field = line.rule.fields[index];
+    line.fields[index] = intro::FieldText(line.text, field);
+    if (field.kind == intro::FieldKind::kNumber) {
+      line.values[index] = NumberField(line, index);
+      if (field.refers == intro::Refers::kFace) FaceImage(line, index);
+      return;
+    }
+    const auto& member = Named(line, field);
+    if (!member) return;
+    if (field.refers == intro::Refers::kPicture) {
+      if (const auto problem = PictureProblem(*member, PcxGeometry::kFullScreen))
+        Warn(line.number, LineName(line) + "'s picture " + Quoted(line.fields[index]) +
+                              " is not one the player can show: " + *problem);
+      fade_retraces_ = FadeRetraces(*member);
+    } else if (field.refers == intro::Refers::kPlacedPicture) {
+      if (const auto problem = PictureProblem(*member, PcxGeometry::kPlaced))
+        Warn(line.number, LineName(line) + "'s picture " + Quoted(line.fields[index]) +
+                              " is not one the player can place: " + *problem);
+    } else if (field.refers == intro::Refers::kAnimation) {
+      const AnimationShape shape = ReadAnimationShape(*member);
+      if (!shape.refusal.empty())
+        Error(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
+                               " is refused: the player stops with \"Animation " + shape.refusal +
+                               ": " + Upper(line.fields[index]) + "\"");
+      if (!shape.problem.empty())
+        Warn(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
+                              " is not one the player can play: " + shape.problem);
+      animation_frames_ = shape.frames;
     }
   }
 
+  static std::string LineName(const Line& line) {
+    return std::string(1, line.rule.letter) + " line";
+  }
+
+  static std::optional<std::string> PictureProblem(std::span<const uint8_t> member,
+                                                   PcxGeometry geometry) {
+    std::string error;
+    if (DecodePcx(member, geometry, &error)) return std::nullopt;
+    return error;
+  }
+
   // A member a command names; reports it when the bank lacks it.
-  const std::optional<std::vector<uint8_t>>& Named(std::string_view line, size_t position,
-                                                   size_t number, char command) {
-    const std::string name = intro::NameField(line, position, 12);
+  const std::optional<std::vector<uint8_t>>& Named(const Line& line,
+                                                   const intro::FieldRule& field) {
+    const std::string name = intro::FieldText(line.text, field);
     const auto& member = Member(name);
-    if (!member && number == 0) {
-      Error(0,
-            "the built-in opening shows " + Quoted(name) +
-                ", which the bank does not hold: the player stops with \"File not found in bank: " +
-                Upper(name) + "\"");
+    const std::string stops =
+        ", which the bank does not hold: the player stops with \"File not found in bank: " +
+        Upper(name) + "\"";
+    if (!member && line.number == 0) {
+      Error(0, "the built-in opening shows " + Quoted(name) + stops);
     } else if (!member) {
-      std::string text =
-          std::string(1, command) + " line names " + Quoted(name) +
-          ", which the bank does not hold: the player stops with \"File not found in bank: " +
-          Upper(name) + "\"";
+      std::string text = LineName(line) + " names " + Quoted(name) + stops;
       if (name.find(']') != std::string::npos)
-        text += " (the name is the 12 characters from position " + std::to_string(position) +
+        text += " (the name is the " + std::to_string(field.width) + " characters from position " +
+                std::to_string(field.position) +
                 ": pad a short name with spaces before its closing bracket)";
-      Error(number, text);
+      Error(line.number, text);
     }
     return member;
   }
 
-  void ShowPicture(std::string_view line, size_t number) {
+  void ShowPicture(const Line&) {
     hidden_page_ = false;
     report_.retraces += kPictureRetraces;
-    const auto& member = Named(line, 3, number, 'S');
-    if (!member) return;
-    std::string error;
-    if (!DecodePcx(*member, PcxGeometry::kFullScreen, &error)) {
-      Warn(number, "S line's picture " + Quoted(intro::NameField(line, 3, 12)) +
-                       " is not one the player can show: " + error);
-    }
-    fade_retraces_ = FadeRetraces(*member);
   }
 
-  void PlacePicture(std::string_view line, size_t number) {
-    NumberField(line, 3, 3, "x", number, 'C');
-    NumberField(line, 7, 3, "y", number, 'C');
-    const auto& member = Named(line, 11, number, 'C');
-    HiddenPage(number, 'C');
-    if (!member) return;
-    std::string error;
-    if (!DecodePcx(*member, PcxGeometry::kPlaced, &error)) {
-      Warn(number, "C line's picture " + Quoted(intro::NameField(line, 11, 12)) +
-                       " is not one the player can place: " + error);
-    }
+  void Animation(const Line& line) {
+    HiddenPage(line);
+    report_.retraces += kAnimationStartRetraces + kAnimationFrameRetraces * animation_frames_;
+    animation_frames_ = 0;
   }
 
-  void Animation(std::string_view line, size_t number) {
-    const auto& member = Named(line, 3, number, 'A');
-    HiddenPage(number, 'A');
-    if (!member) return;
-    const AnimationShape shape = ReadAnimationShape(*member);
-    if (!shape.problem.empty()) {
-      Warn(number, "A line's animation " + Quoted(intro::NameField(line, 3, 12)) +
-                       " is not one the player can play: " + shape.problem);
-    }
-    report_.retraces +=
-        kAnimationStartRetraces + kAnimationFrameRetraces * std::min(shape.frames, kMaxDeltaFrames);
-  }
-
-  void Pause(std::string_view line, size_t number) {
-    const std::string field = intro::Field(line, 2);
-    const uint8_t seconds = NumberField(line, 2, std::string::npos, "seconds", number, 'P');
+  void Pause(const Line& line) {
+    const std::string& field = line.fields[0];
+    const auto seconds = static_cast<uint8_t>(line.values[0]);
     const auto milliseconds = static_cast<uint16_t>(seconds * 1000);
     if (field.empty()) {
-      Warn(number, "P line has no number: it does not wait");
-    } else if (intro::ParseNumber(field) != seconds) {
-      Warn(number, "P line waits " + std::to_string(milliseconds) + " ms: only the low 8 bits of " +
-                       Quoted(field) + " count");
+      Warn(line.number, "P line has no number: it does not wait");
+    } else if (static_cast<uint32_t>(intro::ParseNumber(field)) != seconds) {
+      Warn(line.number, "P line waits " + std::to_string(milliseconds) +
+                            " ms: only the low 8 bits of " + Quoted(field) + " count");
     } else if (seconds * 1000u != milliseconds) {
-      Warn(number, "P line waits " + std::to_string(milliseconds) + " ms, not " +
-                       std::to_string(seconds) + " s: the seconds times 1000 are taken in 16 bits");
+      Warn(line.number, "P line waits " + std::to_string(milliseconds) + " ms, not " +
+                            std::to_string(seconds) +
+                            " s: the seconds times 1000 are taken in 16 bits");
     }
     report_.retraces += milliseconds / 10;
   }
 
-  void FaceImage(std::string_view line, size_t number) {
-    const uint8_t face = NumberField(line, 2, 3, "face number", number, 'I');
+  void FaceImage(const Line& line, size_t index) {
+    const auto face = static_cast<uint8_t>(line.values[index]);
     if (face >= faces_.size() || !faces_[face]) {
-      Warn(number, "I line draws face " + std::to_string(face) +
-                       ", which the face set lacks (it holds " + std::to_string(faces_.size()) +
-                       " entries): nothing is drawn");
+      Warn(line.number, "I line draws face " + std::to_string(face) +
+                            ", which the face set lacks (it holds " +
+                            std::to_string(faces_.size()) + " entries): nothing is drawn");
     }
-    HiddenPage(number, 'I');
   }
 
   // The text is drawn on both pages of a two-page card, which leaves the
@@ -370,22 +372,21 @@ class Checker {
     report_.retraces += kRetracesPerLetter * static_cast<uint64_t>(letters);
   }
 
-  void HiddenPage(size_t number, char command) {
+  void HiddenPage(const Line& line) {
     if (!hidden_page_) return;
-    Warn(number, std::string(1, command) +
-                     " line after a text line draws on the hidden page, which is never shown (the "
-                     "text leaves page 1 selected until an S line or a lip-synced letter)");
+    Warn(line.number, LineName(line) +
+                          " after a text line draws on the hidden page, which is never shown (the "
+                          "text leaves page 1 selected until an S line or a lip-synced letter)");
   }
 
-  uint8_t NumberField(std::string_view line, size_t position, size_t count, const char* what,
-                      size_t number, char command) {
-    const std::string field = intro::Field(line, position, count);
+  uint32_t NumberField(const Line& line, size_t index) {
+    const std::string& field = line.fields[index];
     const std::string reason = ZeroReason(field);
     if (!reason.empty()) {
-      Warn(number, std::string(1, command) + " line's " + what + " field " + Quoted(field) +
-                       " reads as 0: " + reason);
+      Warn(line.number, LineName(line) + "'s " + line.rule.fields[index].what + " field " +
+                            Quoted(field) + " reads as 0: " + reason);
     }
-    return static_cast<uint8_t>(intro::ParseNumber(field));
+    return static_cast<uint32_t>(intro::ParseNumber(field));
   }
 
   const ScriptSource& source_;
@@ -394,6 +395,7 @@ class Checker {
   std::vector<bool> faces_;
   bool hidden_page_ = false;
   uint64_t fade_retraces_ = 1;
+  size_t animation_frames_ = 0;  // of the A line's animation, as far as the player plays it
   ScriptReport report_;
 };
 
