@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "anim_file.h"
+#include "anim/anim_file.h"
 #include "introkit/kit_test.h"
 
 namespace introkit {
@@ -73,11 +73,11 @@ TEST(AnimCli, InfoPrintsSizesAndThePlayingTime) {
   const auto run = Kit(folder, {"anim", "info", "WALK.ANI"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("frames: 3 (the key frame and 2 deltas)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key frame: " + std::to_string(decoded->table.key_frame_size) +
+  EXPECT_NE(run.out.find("key frame: " + std::to_string(decoded->table.KeyFrameSize) +
                          " bytes at offset 17\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("delta 2: " + std::to_string(decoded->table.sizes[1]) + " bytes"),
+  EXPECT_NE(run.out.find("delta 2: " + std::to_string(decoded->table.FrameSizes[2]) + " bytes"),
             std::string::npos);
   // 33 + 9 x 2 = 51 retrace starts; 51 / 70.086 = 0.7277 s.
   EXPECT_NE(run.out.find("playing time at speed 10: 51 retrace starts, 0.728 s"), std::string::npos)
@@ -135,7 +135,8 @@ TEST(AnimCli, ToPngAndInfoReportMembersThePlayerRefusesOrPlaysMalformed) {
     if (std::string(command) == "to-png") arguments.push_back("many");
     auto run = Kit(folder, arguments);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find("MANY.ANI: 101 delta frames; the player holds at most 100"),
+    EXPECT_NE(run.err.find("MANY.ANI: the player refuses it (it stops with a fatal error): the "
+                           "animation has 101 delta frames, at most 100"),
               std::string::npos)
         << run.err;
     arguments[2] = "CUT.ANI";

@@ -2,7 +2,7 @@
 // real PNG files in a temporary folder.
 #include <gtest/gtest.h>
 
-#include "image_records.h"
+#include "images/image_records.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
 #include "support/shown_levels.h"

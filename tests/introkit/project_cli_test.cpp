@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "introkit/kit_test.h"
 
 namespace introkit::test {
@@ -153,10 +153,16 @@ TEST_F(StarterFolder, AConfigurationEditChangesTheRecordAndNotTheBank) {
   EXPECT_EQ(folder_.Read("d/build/TOVAK.CFG")[8], 5);
 }
 
+// The script still shows the dropped picture: the bank is written without
+// it, and the build names the line the player would stop at.
 TEST_F(StarterFolder, AMemberDroppedFromTheProjectLeavesTheBankAndTheBuildFolder) {
   Replace(folder_, "d/intro.toml",
           "[[member]]\nname = \"scan.pcx\"\nsource = \"scan.png\"\nconvert = \"pcx\"\n", "");
-  Build();
+  const auto built = Kit(folder_, {"build", "d"});
+  EXPECT_EQ(built.exit_code, 1);
+  EXPECT_NE(built.err.find("d/intro.dlg:5: error: C line names \"scan.pcx\""), std::string::npos)
+      << built.err;
+  EXPECT_EQ(Kit(folder_, {"build", "d", "--allow-errors"}).exit_code, 0);
   EXPECT_EQ(Bank().count("SCAN.PCX"), 0u);
   EXPECT_EQ(Bank().size(), 7u);
   EXPECT_FALSE(folder_.Exists("d/build/members/SCAN.PCX"));

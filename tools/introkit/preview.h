@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/png_file.h"
-#include "image_records.h"
+#include "images/image_records.h"
 
 namespace introkit {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "anim_commands.h"
+#include "anim/anim_commands.h"
 #include "file_io.h"
-#include "font_commands.h"
-#include "image_commands.h"
-#include "image_cut.h"
-#include "music_commands.h"
-#include "pcx_commands.h"
+#include "font/font_commands.h"
+#include "images/image_commands.h"
+#include "images/image_cut.h"
+#include "music/music_commands.h"
+#include "pcx/pcx_commands.h"
 
 namespace introkit::project {
 

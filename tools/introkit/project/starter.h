@@ -14,7 +14,7 @@
 
 #include "console.h"
 #include "host/png_file.h"
-#include "image_records.h"
+#include "images/image_records.h"
 
 namespace introkit::project {
 
