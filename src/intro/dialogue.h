@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "input/controls.h"
+#include "intro/command_table.h"
 #include "intro/random.h"
 
 namespace gfx {
@@ -32,6 +33,21 @@ enum SpeakerCode : uint8_t {
   kSpeakerA = 2,
   kSpeakerB = 3,
 };
+
+// The speaker whose line a text command shows (the interpreter sends each
+// to that speaker's operation).
+constexpr SpeakerCode SpeakerOf(Command command) {
+  switch (command) {
+    case Command::kSpeakerA:
+      return kSpeakerA;
+    case Command::kSpeakerB:
+      return kSpeakerB;
+    case Command::kSpeakerC:
+      return kSpeakerC;
+    default:
+      return kNarration;
+  }
+}
 
 struct Blink {
   uint8_t speaker = kNoFace;

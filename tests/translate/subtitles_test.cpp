@@ -1,8 +1,10 @@
-#include "translate/subtitles.h"
+#include "video/subtitles.h"
 
 #include <gtest/gtest.h>
 
-namespace introkit::translate {
+namespace introkit::video {
+
+using translate::CodePage;
 namespace {
 
 CodePage Page() { return *CodePage::Open(437, nullptr); }
@@ -69,4 +71,4 @@ TEST(Subtitles, SubRipAndWebVtt) {
 }
 
 }  // namespace
-}  // namespace introkit::translate
+}  // namespace introkit::video

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image_records.h"
+#include "images/image_records.h"
 #include "translate/glyph_source.h"
 
 namespace introkit::translate {

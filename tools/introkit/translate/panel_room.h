@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image_records.h"
+#include "images/image_records.h"
 
 namespace introkit::translate {
 

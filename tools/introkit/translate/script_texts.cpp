@@ -2,37 +2,22 @@
 
 #include <map>
 
+#include "intro/command_table.h"
 #include "intro/dialogue.h"
 #include "intro/driver.h"
-#include "script_lines.h"
+#include "script/script_lines.h"
 
 namespace introkit::translate {
 
 namespace {
 
-struct TextCommand {
-  char character;
-  uint8_t speaker;
-  bool lip_sync;
-};
-
-// The script's text commands and the speakers that say them.
-constexpr TextCommand kTextCommands[] = {
-    {'-', intro::kSpeakerA, true},   {'*', intro::kSpeakerA, false},
-    {'+', intro::kSpeakerB, true},   {'/', intro::kSpeakerB, false},
-    {'}', intro::kSpeakerC, false},  {'=', intro::kNarration, false},
-};
-
-const TextCommand* FindTextCommand(char c) {
-  for (const TextCommand& command : kTextCommands) {
-    if (command.character == c) return &command;
-  }
-  return nullptr;
+// The rule of a line's command when it shows a text.
+const intro::CommandRule* TextRule(char first) {
+  const intro::CommandRule* rule = intro::FindCommand(first);
+  return rule && rule->shows_text ? rule : nullptr;
 }
 
 }  // namespace
-
-bool IsTextCommand(char command) { return FindTextCommand(command) != nullptr; }
 
 size_t MaxTextLength() { return intro::kStoredLineLength - 2; }
 
@@ -44,9 +29,10 @@ std::vector<ScriptText> ScriptTexts(std::span<const uint8_t> script) {
     if (!line.empty()) line.pop_back();  // the driver removes the last character
     if (line == intro::kEndMarker) break;
     if (line.empty()) continue;
-    const TextCommand* command = FindTextCommand(line[0]);
-    if (!command) continue;
-    texts.push_back(ScriptText{i + 1, line[0], command->speaker, command->lip_sync, line.substr(1)});
+    const intro::CommandRule* rule = TextRule(line[0]);
+    if (!rule) continue;
+    texts.push_back(
+        ScriptText{i + 1, line[0], intro::SpeakerOf(rule->command), rule->lip_sync, line.substr(1)});
   }
   return texts;
 }

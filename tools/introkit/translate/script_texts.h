@@ -25,9 +25,6 @@ struct ScriptText {
 
 std::vector<ScriptText> ScriptTexts(std::span<const uint8_t> script);
 
-// Whether the command shows a text on the panel.
-bool IsTextCommand(char command);
-
 // "speaker A", "speaker B", "speaker C" or "narration": the PO context.
 std::string SpeakerName(uint8_t speaker);
 

@@ -186,7 +186,7 @@ class Checker {
 
 Finding FindingAt(size_t line, bool error, std::string text) {
   Finding finding;
-  finding.line = line;
+  finding.line = line;  // the file is the command's to name
   finding.severity = error ? Finding::Severity::kError : Finding::Severity::kWarning;
   finding.text = std::move(text);
   return finding;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "image_records.h"
-#include "script_check.h"
+#include "images/image_records.h"
+#include "script/script_check.h"
 #include "translate/code_page.h"
 #include "translate/glyph_source.h"
 #include "translate/po_file.h"

@@ -11,7 +11,7 @@
 
 #include "translate/code_page.h"
 
-namespace introkit::translate {
+namespace introkit::video {
 
 struct ScriptRow {
   uint64_t retrace = 0;
@@ -33,7 +33,7 @@ struct Cue {
 // such line, a full-screen picture or an animation begins, or at the run's
 // end (`end_ms`).
 std::vector<Cue> MakeCues(const std::vector<ScriptRow>& rows, uint64_t end_ms,
-                          const CodePage& page);
+                          const translate::CodePage& page);
 
 enum class SubtitleFormat { kSrt, kWebVtt };
 
@@ -45,4 +45,4 @@ std::string Timestamp(uint64_t ms, SubtitleFormat format);
 
 std::string WriteSubtitles(const std::vector<Cue>& cues, SubtitleFormat format);
 
-}  // namespace introkit::translate
+}  // namespace introkit::video

@@ -1,12 +1,15 @@
-#include "translate/subtitles.h"
+#include "video/subtitles.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "intro/command_table.h"
 #include "translate/script_texts.h"
 
-namespace introkit::translate {
+namespace introkit::video {
+
+using translate::CodePage;
 
 namespace {
 
@@ -47,11 +50,12 @@ bool Number(std::string_view text, uint64_t& value) {
 
 // Lines after which the panel's text is no longer what the viewer sees.
 bool EndsCue(std::string_view line) {
-  if (line.empty()) return false;
-  const char c = static_cast<char>(line[0] >= 'a' && line[0] <= 'z' ? line[0] - 'a' + 'A' : line[0]);
+  const intro::CommandRule* rule = line.empty() ? nullptr : intro::FindCommand(line[0]);
+  if (!rule) return false;
   // A full-screen picture or an animation covers the panel; the next text
   // clears it.
-  return c == 'S' || c == 'A' || IsTextCommand(c);
+  return rule->command == intro::Command::kShowPicture ||
+         rule->command == intro::Command::kAnimation || rule->shows_text;
 }
 
 }  // namespace
@@ -84,7 +88,7 @@ std::vector<Cue> MakeCues(const std::vector<ScriptRow>& rows, uint64_t end_ms,
   for (size_t i = 0; i < rows.size(); ++i) {
     // The line as the player ran it, given a line end for the script reader.
     std::string line = rows[i].line + "\n";
-    const auto texts = ScriptTexts(std::vector<uint8_t>(line.begin(), line.end()));
+    const auto texts = translate::ScriptTexts(std::vector<uint8_t>(line.begin(), line.end()));
     if (texts.empty() || texts.front().text.empty()) continue;
     Cue cue;
     cue.start_ms = rows[i].ms;
@@ -97,10 +101,10 @@ std::vector<Cue> MakeCues(const std::vector<ScriptRow>& rows, uint64_t end_ms,
     }
     cue.end_ms = std::max(cue.end_ms, cue.start_ms);
     if (texts.front().speaker != 0) {
-      cue.speaker = SpeakerName(texts.front().speaker);
+      cue.speaker = translate::SpeakerName(texts.front().speaker);
       cue.speaker[0] = static_cast<char>(cue.speaker[0] - 'a' + 'A');
     }
-    cue.text = DecodeToUtf8(page, texts.front().text);
+    cue.text = translate::DecodeToUtf8(page, texts.front().text);
     cues.push_back(std::move(cue));
   }
   return cues;
@@ -152,4 +156,4 @@ std::string WriteSubtitles(const std::vector<Cue>& cues, SubtitleFormat format) 
   return out;
 }
 
-}  // namespace introkit::translate
+}  // namespace introkit::video
