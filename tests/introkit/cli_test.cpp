@@ -28,7 +28,7 @@ TEST(CommandLine, EveryCommandHasHelp) {
       {{"images", "from-png"}, "image set of indexed PNGs"},
       {{"images", "to-png"}, "contact.png"},
       {{"font", "from-png"}, "1x1 glyphs of colour 0"},
-      {{"font", "from-bdf"}, "BDF bitmap font"},
+      {{"font", "from-bdf"}, "(BDF or PCF, read by FreeType)"},
       {{"font", "to-png"}, "sheet of 16x16 cells"},
   };
   for (auto [arguments, description] : commands) {

@@ -2,8 +2,8 @@
 // rendered from BDF fonts (the fixture data/tiny.bdf and broken variants).
 #include <gtest/gtest.h>
 
-#include "font/bdf_font.h"
 #include "file_io.h"
+#include "font/bitmap_font.h"
 #include "font/font_glyphs.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
@@ -71,13 +71,10 @@ TEST(FontSheet, SheetOfGlyphsReadsBackToTheSameGlyphs) {
 
 std::vector<ImageRecord> RenderFixture(bool shadow) {
   std::string error;
-  const auto text = ReadFile(test::Fixture("tiny.bdf"), &error);
-  EXPECT_TRUE(text) << error;
-  if (!text) return {};
-  const auto font = ParseBdf(std::string(text->begin(), text->end()), &error);
+  const auto font = GlyphSource::Open(test::Fixture("tiny.bdf"), &error);
   EXPECT_TRUE(font) << error;
   if (!font) return {};
-  const auto glyphs = RenderBdf(*font, shadow, &error);
+  const auto glyphs = RenderBitmapFont(*font, shadow, &error);
   EXPECT_TRUE(glyphs) << error;
   return glyphs ? *glyphs : std::vector<ImageRecord>{};
 }
@@ -117,7 +114,10 @@ TEST(BdfFont, ShadowFallsOnePixelRightAndBelowUnderTheInk) {
 }
 
 std::string Font(const std::string& glyphs, const std::string& box = "FONTBOUNDINGBOX 5 7 0 -2\n") {
-  return "STARTFONT 2.1\n" + box + glyphs + "ENDFONT\n";
+  size_t count = 0;
+  for (size_t at = 0; (at = glyphs.find("STARTCHAR", at)) != std::string::npos; ++at) ++count;
+  return "STARTFONT 2.1\nFONT -t-t-medium-r-normal--7-70-75-75-c-50-iso8859-1\nSIZE 7 75 75\n" +
+         box + "CHARS " + std::to_string(count) + "\n" + glyphs + "ENDFONT\n";
 }
 
 std::string Glyph(int code, const std::string& bbx, const std::string& rows) {
@@ -125,36 +125,34 @@ std::string Glyph(int code, const std::string& bbx, const std::string& rows) {
          bbx + "\nBITMAP\n" + rows + "ENDCHAR\n";
 }
 
-TEST(BdfFont, RefusesMalformedFontsWithTheLine) {
+// FreeType reads the fonts; what it cannot read, and glyphs no record can
+// hold, are refused with the reason.
+TEST(BdfFont, RefusesFontsThatCannotBeRead) {
   const std::string a = Glyph(65, "3 2 0 0", "40\nA0\n");
   struct Case {
     const char* name;
     std::string text, message;
   };
   const std::vector<Case> cases = {
-      {"empty", "", "empty"},
-      {"not a BDF font", "hello\n", "line 1: not a BDF font"},
-      {"no font box", "STARTFONT 2.1\n" + a + "ENDFONT\n",
-       "line 2: STARTCHAR before FONTBOUNDINGBOX"},
-      {"box without numbers", Font(a, "FONTBOUNDINGBOX 5 x 0 0\n"), "line 2: FONTBOUNDINGBOX"},
-      {"too few rows", Font(Glyph(65, "3 2 0 0", "40\n")), "line 8: glyph c65 has 1 bitmap rows"},
-      {"too many rows", Font(Glyph(65, "3 2 0 0", "40\n40\n40\n")), "more bitmap rows"},
-      {"not hex", Font(Glyph(65, "3 2 0 0", "4G\nA0\n")), "line 7: glyph c65: bitmap row"},
-      {"row too short", Font(Glyph(65, "9 1 0 0", "FF\n")), "not 4 hex digits"},
-      {"BBX missing a number", Font(Glyph(65, "3 2 0", "40\nA0\n")), "BBX needs four numbers"},
-      {"no ENCODING", Font("STARTCHAR x\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"), "has no ENCODING"},
-      {"twice the same code", Font(a + a), "code 65 is encoded twice"},
+      {"empty", "", "t.bdf: not a font FreeType reads (invalid argument)"},
+      {"not a BDF font", "hello\n", "t.bdf: not a font FreeType reads"},
+      {"no font box", "STARTFONT 2.1\n" + a + "ENDFONT\n", "t.bdf: not a font FreeType reads"},
+      {"box without numbers", Font(a, "FONTBOUNDINGBOX 5 x 0 0\n"),
+       "t.bdf: a font 0 rows tall is no font for the panel"},
+      {"no ENCODING", Font("STARTCHAR x\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\n"),
+       "t.bdf: not a font FreeType reads (`ENCODING' field missing)"},
       {"ends inside a glyph", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 7 0 -2\nSTARTCHAR x\n",
-       "ends inside glyph x"},
-      {"no ENDFONT", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 7 0 -2\n" + a, "without ENDFONT"},
+       "t.bdf: not a font FreeType reads"},
       {"no code below 256", Font(Glyph(300, "1 1 0 0", "80\n")),
-       "no glyph has a code from 0 to 255"},
-      {"huge offset", Font(Glyph(65, "1 1 99999999 0", "80\n")), "BBX needs four numbers"},
+       "t.bdf: no glyph has a code from 0 to 255"},
+      {"huge offset", Font(Glyph(65, "1 1 99999999 0", "80\n")),
+       "t.bdf: glyph 65 cannot be drawn: FreeType refuses it, or it is larger than a screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;
-    EXPECT_FALSE(ParseBdf(c.text, &error));
+    const auto font = GlyphSource::FromBytes({c.text.begin(), c.text.end()}, "t.bdf", &error);
+    EXPECT_FALSE(font && RenderBitmapFont(*font, false, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
@@ -170,10 +168,12 @@ TEST(BdfFont, RefusesGlyphsOutsideTheFontBox) {
     std::string rows;
     for (int i = 0; i < c.rows; ++i) rows += "80\n";
     std::string error;
-    const auto font = ParseBdf(Font(Glyph(65, c.bbx, rows)), &error);
+    const std::string text = Font(Glyph(65, c.bbx, rows));
+    const auto font = GlyphSource::FromBytes({text.begin(), text.end()}, "t.bdf", &error);
     ASSERT_TRUE(font) << error;
-    EXPECT_FALSE(RenderBdf(*font, false, &error));
-    EXPECT_NE(error.find("outside the FONTBOUNDINGBOX"), std::string::npos) << error;
+    EXPECT_FALSE(RenderBitmapFont(*font, false, &error));
+    EXPECT_EQ(error,
+              "t.bdf: glyph 65 reaches outside the font's 5 rows over and 2 under the baseline");
   }
 }
 

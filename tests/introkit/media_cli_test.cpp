@@ -265,8 +265,7 @@ TEST(FontCli, BdfFontWithAndWithoutShadow) {
   folder.Write("broken.bdf", "STARTFONT 2.1\nFONTBOUNDINGBOX 5 7 0 -2\nSTARTCHAR x\n");
   const auto run = Kit(folder, {"font", "from-bdf", "B.JFT", "broken.bdf"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("broken.bdf: line 3: the file ends inside glyph x"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("broken.bdf: not a font FreeType reads"), std::string::npos) << run.err;
   EXPECT_FALSE(folder.Exists("B.JFT"));
 }
 

@@ -183,8 +183,7 @@ TEST_F(StarterFolder, ABrokenSourceIsReportedByNameAndTheBankIsKept) {
        },
        "not an indexed"},
       {"d/tune.mod", [](auto& f) { f.Write("d/tune.mod", std::string("not a module")); }, ""},
-      {"d/font.bdf", [](auto& f) { Replace(f, "d/font.bdf", "BBX 2 9 0 -2", "BBX 2 12 0 -2"); },
-       "line"},
+      {"d/font.bdf", [](auto& f) { Replace(f, "d/font.bdf", "ENCODING 65\n", ""); }, "ENCODING"},
       {"d/docking/003.png",
        [](auto& f) {
          png::IndexedImage frame = ReadPng(f, "d/docking/003.png");

@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "font/bdf_font.h"
 #include "demo/demo.h"
+#include "font/bitmap_font.h"
 #include "images/image_cut.h"
 
 namespace introkit::project {
@@ -25,9 +25,10 @@ bool SameRecords(const std::vector<ImageRecord>& a, const std::vector<ImageRecor
 TEST(Starter, TheFontAsBdfRendersWithItsShadowIntoTheDemosGlyphs) {
   const std::vector<ImageRecord> glyphs = demo::FontGlyphs();
   std::string error;
-  const auto font = ParseBdf(FontAsBdf(glyphs), &error);
+  const std::string bdf = FontAsBdf(glyphs);
+  const auto font = GlyphSource::FromBytes({bdf.begin(), bdf.end()}, "font.bdf", &error);
   ASSERT_TRUE(font) << error;
-  const auto rendered = RenderBdf(*font, /*shadow=*/true, &error);
+  const auto rendered = RenderBitmapFont(*font, /*shadow=*/true, &error);
   ASSERT_TRUE(rendered) << error;
   EXPECT_TRUE(SameRecords(*rendered, glyphs));
   // The space keeps its advance: three pixels with nothing drawn.

@@ -210,14 +210,15 @@ std::vector<CommandEntry> FontCommands() {
        }},
       {"font",
        "from-bdf",
-       "Make a font of a BDF bitmap font's glyphs 0..255, ink in colour 254",
-       {{"OUT", "Font file to write"}, {"BDF", "BDF font"}},
+       "Make a font of a bitmap font's glyphs 0..255 (BDF or PCF, read by FreeType), ink in colour "
+       "254",
+       {{"OUT", "Font file to write"}, {"BDF", "BDF or PCF font"}},
        {{"--shadow",
          "Add a shadow in colour 253 one pixel right and below (glyphs grow by one each way)",
          true}},
-       "Glyphs are as tall as FONTBOUNDINGBOX, rows on its baseline, and as wide as their ink\n"
-       "or DWIDTH - 1 (the player adds one pixel between glyphs). Missing codes below the\n"
-       "highest become 1x1 glyphs of colour 0.",
+       "Glyphs are as tall as the font's ascent and descent, rows on its baseline, and as wide\n"
+       "as their ink or their advance - 1 (the player adds one pixel between glyphs). Missing\n"
+       "codes below the highest become 1x1 glyphs of colour 0.",
        [](const Arguments& a, Console& c) {
          return FontFromBdf(a.Path("OUT"), a.Path("BDF"), a.Has("--shadow"), c);
        }},

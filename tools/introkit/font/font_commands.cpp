@@ -1,7 +1,7 @@
 #include "font/font_commands.h"
 
 #include "file_io.h"
-#include "font/bdf_font.h"
+#include "font/bitmap_font.h"
 #include "font/font_glyphs.h"
 #include "preview.h"
 
@@ -40,17 +40,14 @@ int FontFromPng(const std::filesystem::path& out, const std::filesystem::path& s
 int FontFromBdf(const std::filesystem::path& out, const std::filesystem::path& bdf, bool shadow,
                 Console& console) {
   std::string error;
-  const auto text = ReadInput(bdf, console);
-  if (!text) return kExitDataProblem;
-  const auto font =
-      ParseBdf(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), &error);
+  const auto font = GlyphSource::Open(bdf, &error);
   if (!font) {
-    console.err << bdf.string() << ": " << error << "\n";
+    console.err << error << "\n";
     return kExitDataProblem;
   }
-  const auto glyphs = RenderBdf(*font, shadow, &error);
+  const auto glyphs = RenderBitmapFont(*font, shadow, &error);
   if (!glyphs) {
-    console.err << bdf.string() << ": " << error << "\n";
+    console.err << error << "\n";
     return kExitDataProblem;
   }
   return WriteFont(out, *glyphs, console);

@@ -39,7 +39,7 @@ bool IsBdf(const std::filesystem::path& source) {
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return extension == ".bdf";
+  return extension == ".bdf" || extension == ".pcf";
 }
 
 namespace {

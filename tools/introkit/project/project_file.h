@@ -36,8 +36,8 @@ inline constexpr ConversionName kConversionNames[] = {
 };
 const char* ConversionKey(Conversion conversion);
 
-// A font source is a BDF font when its name ends in ".bdf" (in any case);
-// otherwise it is a PNG sheet.
+// A font source is a bitmap font (BDF or PCF) when its name ends in ".bdf"
+// or ".pcf" (in any case); otherwise it is a PNG sheet.
 bool IsBdf(const std::filesystem::path& source);
 
 struct MemberRecipe {

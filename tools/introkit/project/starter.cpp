@@ -6,7 +6,7 @@
 #include "demo/demo.h"
 #include "demo/demo_tune.h"
 #include "file_io.h"
-#include "font/bdf_font.h"
+#include "font/bitmap_font.h"
 #include "music/music_mod.h"
 #include "project_file.h"
 

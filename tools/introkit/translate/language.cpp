@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "translate/font_style.h"
+#include "font/font_style.h"
 #include "translate/script_texts.h"
 #include "translate/translation.h"
 
@@ -49,11 +49,11 @@ LanguageResult TranslateMembers(const LanguageSource& source) {
       if (!ink) continue;  // the check found the glyph there
       const StyledGlyph styled = DrawInStyle(*ink, *style);
       if (styled.rows_cut > 0) {
-        result.findings.push_back(FindingAt(
-            0, false,
-            Describe(character) + " from " + extra.path().filename().string() + " loses " +
-                std::to_string(styled.rows_cut) + " row(s) of ink outside " + source.font_name +
-                "'s " + std::to_string(style->height) + "-row cell"));
+        result.findings.push_back(
+            FindingAt(0, false,
+                      Describe(character) + " from " + extra.path().filename().string() +
+                          " loses " + std::to_string(styled.rows_cut) + " row(s) of ink outside " +
+                          source.font_name + "'s " + std::to_string(style->height) + "-row cell"));
       }
       drawn.emplace_back(code, styled.record);
     }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "font/glyph_source.h"
 #include "images/image_records.h"
 #include "script/script_check.h"
 #include "translate/code_page.h"
-#include "translate/glyph_source.h"
 #include "translate/po_file.h"
 
 namespace introkit::translate {

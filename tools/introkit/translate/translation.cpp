@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "translate/font_style.h"
+#include "font/font_style.h"
 #include "translate/panel_room.h"
 
 namespace introkit::translate {
@@ -152,8 +152,10 @@ class Checker {
     const PanelUse use = Measure(bytes, font_.glyphs);
     if (use.past_bottom) {
       Add(line, true,
-          "the translation takes " + Plural(static_cast<size_t>(use.lines), "panel line", "panel lines") +
-              "; the panel holds " + std::to_string(room.lines) + ", so the last is cut at the screen's bottom");
+          "the translation takes " +
+              Plural(static_cast<size_t>(use.lines), "panel line", "panel lines") +
+              "; the panel holds " + std::to_string(room.lines) +
+              ", so the last is cut at the screen's bottom");
     }
     for (const std::string& word : use.too_wide) {
       Add(line, false,
@@ -235,8 +237,9 @@ TranslatedScript Translate(const std::vector<ScriptText>& texts, const PoCatalog
     const auto characters = DecodeUtf8(found->second->str);
     if (!characters) continue;
     std::string bytes = Encode(font.page, *characters).bytes;
-    bytes.erase(std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }),
-                bytes.end());
+    bytes.erase(
+        std::remove_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }),
+        bytes.end());
     for (char c : bytes) {
       if (!HasGlyph(font.glyphs, static_cast<uint8_t>(c))) missing.insert(static_cast<uint8_t>(c));
     }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "font/glyph_source.h"
 #include "images/image_records.h"
 #include "script/script_check.h"
 #include "translate/code_page.h"
-#include "translate/glyph_source.h"
 #include "translate/po_file.h"
 #include "translate/script_texts.h"
 
@@ -45,7 +45,7 @@ std::vector<Finding> CheckTranslation(const std::vector<ScriptText>& texts,
 
 struct TranslatedScript {
   std::vector<std::pair<size_t, std::string>> texts;  // by script line, in the font's codes
-  std::vector<uint8_t> missing_codes;                  // codes the texts use and the font lacks
+  std::vector<uint8_t> missing_codes;                 // codes the texts use and the font lacks
 };
 
 // The translated texts of the script (fuzzy and untranslated messages keep

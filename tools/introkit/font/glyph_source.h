@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace introkit::translate {
+namespace introkit {
 
 // A glyph as ink on a grid, placed against the pen: `left` columns right of
 // it, its top row `top` rows above the baseline.
@@ -41,7 +41,8 @@ class GlyphSource {
 
   bool Has(char32_t character) const;
   // The glyph of a Unicode character (for a bitmap font without a Unicode
-  // map, of that code in the font's own encoding), or nullopt.
+  // map, of that code in the font's own encoding), or nullopt: also for a
+  // glyph larger than 200 pixels or placed further than that from the pen.
   std::optional<InkGlyph> Glyph(char32_t character) const;
 
   // The glyph at the chosen size or, for an outline font whose glyph at
@@ -58,4 +59,4 @@ class GlyphSource {
   std::filesystem::path path_;
 };
 
-}  // namespace introkit::translate
+}  // namespace introkit

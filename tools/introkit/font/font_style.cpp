@@ -1,10 +1,10 @@
-#include "translate/font_style.h"
+#include "font/font_style.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 
-namespace introkit::translate {
+namespace introkit {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::vector<ImageRecord> WithGlyphs(std::vector<ImageRecord> font,
   return font;
 }
 
-}  // namespace introkit::translate
+}  // namespace introkit

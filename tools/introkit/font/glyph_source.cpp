@@ -1,4 +1,4 @@
-#include "translate/glyph_source.h"
+#include "font/glyph_source.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,16 +7,34 @@
 
 #include "file_io.h"
 
-namespace introkit::translate {
+namespace introkit {
 
 namespace {
 
 // A glyph side beyond this is no glyph for a 320x200 screen.
 constexpr int kMaxPixelSize = 200;
 
+// FreeType's own texts of its errors, which its library leaves out unless
+// built to keep them.
+struct ErrorText {
+  int code;
+  const char* text;
+};
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST \
+  { 0, nullptr }          \
+  }                       \
+  ;
+constexpr ErrorText kErrorTexts[] =
+#include FT_ERRORS_H
+
 std::string FreeTypeError(FT_Error error) {
-  const char* text = FT_Error_String(error);
-  return text ? text : "FreeType error " + std::to_string(error);
+  for (const ErrorText& entry : kErrorTexts) {
+    if (entry.text && entry.code == error) return entry.text;
+  }
+  return "FreeType error " + std::to_string(error);
 }
 
 }  // namespace
@@ -153,12 +171,19 @@ std::optional<InkGlyph> GlyphSource::Glyph(char32_t character) const {
   if (static_cast<int>(bitmap.width) > kMaxPixelSize || static_cast<int>(bitmap.rows) > kMaxPixelSize) {
     return std::nullopt;
   }
+  // Placements beyond a screen's size are no glyph for the panel (and would
+  // make records too large to hold).
+  const long advance = (slot->advance.x + 32) >> 6;
+  if (std::abs(slot->bitmap_left) > kMaxPixelSize || std::abs(slot->bitmap_top) > kMaxPixelSize ||
+      advance < 0 || advance > kMaxPixelSize) {
+    return std::nullopt;
+  }
   InkGlyph glyph;
   glyph.width = static_cast<int>(bitmap.width);
   glyph.height = static_cast<int>(bitmap.rows);
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;
-  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  glyph.advance = static_cast<int>(advance);
   glyph.ink.assign(static_cast<size_t>(glyph.width) * glyph.height, 0);
   for (int y = 0; y < glyph.height; ++y) {
     const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
@@ -177,4 +202,4 @@ std::optional<InkGlyph> GlyphSource::Glyph(char32_t character) const {
   return glyph;
 }
 
-}  // namespace introkit::translate
+}  // namespace introkit

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "images/image_records.h"
-#include "translate/glyph_source.h"
+#include "font/glyph_source.h"
 
-namespace introkit::translate {
+namespace introkit {
 
 inline constexpr uint8_t kInkColour = 254;
 inline constexpr uint8_t kShadowColour = 253;
@@ -26,4 +26,4 @@ inline constexpr uint8_t kShadowColour = 253;
 std::optional<std::vector<ImageRecord>> RenderBitmapFont(const GlyphSource& font, bool shadow,
                                                          std::string* error);
 
-}  // namespace introkit::translate
+}  // namespace introkit

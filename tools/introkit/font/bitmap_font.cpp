@@ -1,9 +1,9 @@
-#include "translate/bitmap_font.h"
+#include "font/bitmap_font.h"
 
 #include "gfx/screen.h"
-#include "translate/font_style.h"
+#include "font/font_style.h"
 
-namespace introkit::translate {
+namespace introkit {
 
 std::optional<std::vector<ImageRecord>> RenderBitmapFont(const GlyphSource& font, bool shadow,
                                                          std::string* error) {
@@ -30,10 +30,14 @@ std::optional<std::vector<ImageRecord>> RenderBitmapFont(const GlyphSource& font
   }
   if (last < 0) return fail("no glyph has a code from 0 to 255");
   for (int code = 0; code <= last; ++code) {
-    const auto glyph = font.Glyph(static_cast<char32_t>(code));
-    if (!glyph) {
+    if (!font.Has(static_cast<char32_t>(code))) {
       records.push_back(ImageRecord{1, 1, {0}});
       continue;
+    }
+    const auto glyph = font.Glyph(static_cast<char32_t>(code));
+    if (!glyph) {
+      return fail("glyph " + std::to_string(code) +
+                  " cannot be drawn: FreeType refuses it, or it is larger than a screen");
     }
     const StyledGlyph styled = DrawInStyle(*glyph, style);
     if (styled.rows_cut > 0) {
@@ -49,4 +53,4 @@ std::optional<std::vector<ImageRecord>> RenderBitmapFont(const GlyphSource& font
   return records;
 }
 
-}  // namespace introkit::translate
+}  // namespace introkit

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "images/image_records.h"
-#include "translate/glyph_source.h"
+#include "font/glyph_source.h"
 
-namespace introkit::translate {
+namespace introkit {
 
 struct FontStyle {
   uint8_t ink = 254;
@@ -50,4 +50,4 @@ StyledGlyph DrawInStyle(const InkGlyph& glyph, const FontStyle& style);
 std::vector<ImageRecord> WithGlyphs(std::vector<ImageRecord> font,
                                     const std::vector<std::pair<uint8_t, ImageRecord>>& codes);
 
-}  // namespace introkit::translate
+}  // namespace introkit

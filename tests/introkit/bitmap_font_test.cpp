@@ -1,13 +1,11 @@
 // Bitmap fonts through FreeType, as `font from-bdf` and the starter's font
 // use them.
-#include "translate/bitmap_font.h"
+#include "font/bitmap_font.h"
 
 #include <gtest/gtest.h>
 
-#include "demo/demo.h"
-#include "project/starter.h"
 
-namespace introkit::translate {
+namespace introkit {
 namespace {
 
 std::optional<std::vector<ImageRecord>> Render(const std::string& bdf, bool shadow,
@@ -15,20 +13,6 @@ std::optional<std::vector<ImageRecord>> Render(const std::string& bdf, bool shad
   auto source = GlyphSource::FromBytes({bdf.begin(), bdf.end()}, "test.bdf", error);
   if (!source) return std::nullopt;
   return RenderBitmapFont(*source, shadow, error);
-}
-
-TEST(BitmapFont, TheStartersBdfComesBackAsTheDemosGlyphs) {
-  const auto glyphs = demo::FontGlyphs();
-  std::string error;
-  const auto rendered = Render(project::FontAsBdf(glyphs), /*shadow=*/true, &error);
-  ASSERT_TRUE(rendered) << error;
-  ASSERT_EQ(rendered->size(), glyphs.size());
-  for (size_t code = ' '; code < glyphs.size(); ++code) {
-    EXPECT_EQ((*rendered)[code].width, glyphs[code].width) << code;
-    EXPECT_EQ((*rendered)[code].height, glyphs[code].height) << code;
-    EXPECT_EQ((*rendered)[code].pixels, glyphs[code].pixels) << code;
-  }
-  EXPECT_EQ((*rendered)[0].pixels, std::vector<uint8_t>{0});  // below the space: nothing
 }
 
 TEST(BitmapFont, InkOnTheBaselineWithoutShadow) {
@@ -58,4 +42,4 @@ TEST(BitmapFont, FontsThatAreNoBitmapFontsAreRefused) {
 }
 
 }  // namespace
-}  // namespace introkit::translate
+}  // namespace introkit
