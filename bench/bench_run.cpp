@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/capture.h"
+#include "host/capture/capture.h"
 #include "support/media_builder.h"
 
 namespace {
@@ -33,10 +33,13 @@ Result RunOnce(bool capture) {
   test_support::SystemFixture f;
   test_support::InstallBank(f, test_support::IntroMembers(BenchScript()));
   std::unique_ptr<host::Capture> recorder;
+  host::FrameSampler screen;
   if (capture) {
     recorder = std::make_unique<host::Capture>(f.folder / "capture", *f.machine);
-    f.machine->vga().SetRetraceObserver(
-        [&](uint64_t count, platform::VirtualTime when) { recorder->OnRetrace(count, when); });
+    f.machine->vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime when) {
+      const bool changed = screen.Sample(*f.machine);
+      recorder->OnFrame(screen, changed, count, when);
+    });
   }
   const auto start = std::chrono::steady_clock::now();
   const uint8_t code = f.system->Run();
