@@ -82,6 +82,7 @@ TEST(InputPath, EveryFrontsEscapeReachesTheKeyboardControllerAs01h) {
     EXPECT_EQ(f.KeyboardBytes(), std::vector<uint8_t>{0x01});
     f.RunTo(60 * kMs);
     front.key(f, false);
+    f.input.Tick();  // the release goes at the retrace it came in
     EXPECT_EQ(f.KeyboardBytes(), std::vector<uint8_t>{0x81});
   }
 }
