@@ -111,12 +111,14 @@ function play() {
   for (const file of intro) FS.writeFile(`${folder}/${file.name}`, file.bytes);
   FS.chdir(folder);
   // The host settings, as the other hosts take them from the environment.
-  // The test mode runs as the headless host does: no joystick, no mouse.
+  // The test mode runs as the headless host does: no joystick and no mouse
+  // unless its address asks for them (joystick=present, mouse=present).
   const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
   setSetting('INTRO_INPUT', inputEvents);
-  setSetting('INTRO_JOYSTICK', !testMode && pads.length ? 'present' : 'none');
-  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  setSetting('INTRO_JOYSTICK', testMode ? params.get('joystick') || 'none'
+    : (pads.length ? 'present' : 'none'));
+  setSetting('INTRO_MOUSE', testMode ? params.get('mouse') || 'none' : 'present');
   inputQueue.length = 0;
   hashes.length = 0;
   textScreen.hidden = true;

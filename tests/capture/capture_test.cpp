@@ -1,7 +1,7 @@
 // The capture folder's formats.
-#include <gtest/gtest.h>
-
 #include "host/capture/capture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The core's samples of what the card shows: the graphics and text pictures
 // and when they count as changed.
+#include "host/core/frame_sampler.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host/core/frame_sampler.h"
 #include "media/text_font.h"
 #include "platform/machine.h"
 

@@ -92,9 +92,9 @@ TEST(InputPath, PageKeysGiveTheCodesOfTheKeyTable) {
     const char* code;
     std::vector<uint8_t> make;
   } cases[] = {
-      {"Space", {0x39}},       {"Enter", {0x1C}},       {"KeyQ", {0x10}},
-      {"AltLeft", {0x38}},     {"ArrowUp", {0xE0, 0x48}}, {"NumpadEnter", {0xE0, 0x1C}},
-      {"Backquote", {0x29}},   {"Numpad5", {0x4C}},     {"F12", {0x58}},
+      {"Space", {0x39}},     {"Enter", {0x1C}},         {"KeyQ", {0x10}},
+      {"AltLeft", {0x38}},   {"ArrowUp", {0xE0, 0x48}}, {"NumpadEnter", {0xE0, 0x1C}},
+      {"Backquote", {0x29}}, {"Numpad5", {0x4C}},       {"F12", {0x58}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -202,10 +202,10 @@ TEST(InputPath, ThePointersEndsAndMiddleMapToTheDriversRange) {
     double x, y;
     uint16_t driver_x, driver_y;
   } points[] = {
-      {0.0, 0.0, 0, 0},       // the top left: the range's first point
-      {1.0, 1.0, 639, 199},   // the bottom right: its last
-      {0.5, 0.5, 320, 100},   // the middle, rounded to the nearest
-      {-0.2, 1.3, 0, 199},    // outside the picture: clipped to its edge
+      {0.0, 0.0, 0, 0},      // the top left: the range's first point
+      {1.0, 1.0, 639, 199},  // the bottom right: its last
+      {0.5, 0.5, 320, 100},  // the middle, rounded to the nearest
+      {-0.2, 1.3, 0, 199},   // outside the picture: clipped to its edge
   };
   for (const auto& front : fronts) {
     for (const auto& p : points) {

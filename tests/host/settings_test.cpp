@@ -1,5 +1,7 @@
 // The host's settings from the environment: one parser for every variable,
 // every value it cannot use reported.
+#include "host/core/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <tuple>
 #include <vector>
 
-#include "host/core/settings.h"
 #include "support/environment.h"
 
 namespace {

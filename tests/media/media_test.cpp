@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <vector>
+
 #include "media/screenshot.h"
 #include "media/text_font.h"
 #include "media/wav_file.h"

@@ -1,8 +1,8 @@
 // The window's keys as the program receives them: set-1 make codes, with
 // the extended flag for the keys that send E0h first.
-#include <gtest/gtest.h>
-
 #include "host/sdl/sdl_keys.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,4 +43,3 @@ TEST(SdlKeys, EveryLetterDigitAndFunctionKeyHasACode) {
 }
 
 }  // namespace
-

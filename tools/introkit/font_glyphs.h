@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "media/png_file.h"
 #include "image_records.h"
+#include "media/png_file.h"
 
 namespace introkit {
 

@@ -85,9 +85,11 @@ void TextImage::Draw() {
       const uint8_t ink = cells_[at + 1] & 0x0F;
       const uint8_t paper = (cells_[at + 1] >> 4) & 0x07;
       for (int y = 0; y < media::kGlyphHeight; ++y) {
-        uint8_t* out = pixels_.data() + (static_cast<size_t>(row) * media::kGlyphHeight + y) * kWidth +
+        uint8_t* out = pixels_.data() +
+                       (static_cast<size_t>(row) * media::kGlyphHeight + y) * kWidth +
                        static_cast<size_t>(column) * media::kGlyphWidth;
-        for (int x = 0; x < media::kGlyphWidth; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? ink : paper;
+        for (int x = 0; x < media::kGlyphWidth; ++x)
+          out[x] = (glyph[y] & (0x80 >> x)) ? ink : paper;
       }
     }
   }

@@ -51,9 +51,8 @@ void Session::Connect() {
   const InputDevices devices{Offered(settings_.devices.joystick, offered.joystick),
                              Offered(settings_.devices.mouse, offered.pointer)};
   ScheduleInput(machine_, devices, settings_.input);
-  machine_.WatchHostStop(stop_.flag(), [this](int code) {
-    system_.runtime.ExitProgram(static_cast<uint8_t>(code));
-  });
+  machine_.WatchHostStop(
+      stop_.flag(), [this](int code) { system_.runtime.ExitProgram(static_cast<uint8_t>(code)); });
   system_.interpreter.SetLineObserver([this](std::string_view line) {
     for (Front* front : fronts_) front->OnScriptLine(line);
   });

@@ -89,8 +89,8 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
   r.Choice<Kind>("INTRO_HOST", {{"headless", Kind::kHeadless}, {"sdl", Kind::kSdl}}, s.kind,
                  "INTRO_HOST must be sdl or headless", &s.kind_asked);
   s.speed = s.kind == Kind::kSdl ? Speed::kRealtime : Speed::kFast;
-  r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}},
-                  s.speed, "INTRO_SPEED must be realtime or fast");
+  r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}}, s.speed,
+                  "INTRO_SPEED must be realtime or fast");
   s.capture_folder = Variable("INTRO_CAPTURE");
   r.Number("INTRO_HEAP_KB", 0, 576, s.heap_kb,
            "INTRO_HEAP_KB must be a number of KiB from 0 to 576");

@@ -7,8 +7,8 @@
 
 #include "host/capture/capture.h"
 #include "host/core/session.h"
-#include "host/native/signals.h"
 #include "host/core/terminal.h"
+#include "host/native/signals.h"
 #include "host/native/window_choice.h"
 
 namespace host {

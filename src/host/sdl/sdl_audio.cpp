@@ -1,9 +1,8 @@
-#include "host/sdl/audio_output.h"
-
 #include <SDL.h>
 
 #include <vector>
 
+#include "host/sdl/audio_output.h"
 #include "host/sdl/audio_queue.h"
 
 namespace host {
@@ -113,4 +112,3 @@ std::unique_ptr<AudioOutput> AudioOutput::Open(uint32_t queue_ms, std::string* e
 }
 
 }  // namespace host
-

@@ -129,4 +129,3 @@ std::optional<Set1Code> Set1CodeOf(SDL_Scancode scancode) {
 }
 
 }  // namespace host
-

@@ -18,4 +18,3 @@ struct Set1Code {
 std::optional<Set1Code> Set1CodeOf(SDL_Scancode scancode);
 
 }  // namespace host
-

@@ -1,5 +1,3 @@
-#include "host/sdl/window.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "host/sdl/letterbox.h"
 #include "host/sdl/sdl_keys.h"
+#include "host/sdl/window.h"
 
 namespace host {
 
@@ -323,4 +322,3 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 }  // namespace host
-

@@ -56,9 +56,9 @@ void WindowFront::OnAudio(platform::VirtualTime when, uint32_t rate,
   std::string error;
   if (!audio_) audio_ = AudioOutput::Open(settings_.audio_queue_ms, &error);
   const Pacer* pacer = session_.pacer();
-  const auto due = pacer ? AudioOutput::Clock::time_point(
-                               std::chrono::nanoseconds(pacer->WallTimeOf(when)))
-                         : AudioOutput::Clock::now();
+  const auto due =
+      pacer ? AudioOutput::Clock::time_point(std::chrono::nanoseconds(pacer->WallTimeOf(when)))
+            : AudioOutput::Clock::now();
   if (!audio_ || !audio_->Play(bytes, rate, due, &error)) {
     // The run goes on without sound.
     std::fprintf(stderr, "intro: no sound (%s)\n", error.c_str());
@@ -75,8 +75,7 @@ void WindowFront::OnRunEnd(RunEnd&) {
 void WindowFront::Hold(const FrameSampler& screen, StopRequest& stop) {
   screen_ = &screen;
   window_->Show(screen.picture());
-  if (!settings_.keep_text_window || screen.screen() != FrameSampler::Screen::kText ||
-      closes_ > 0)
+  if (!settings_.keep_text_window || screen.screen() != FrameSampler::Screen::kText || closes_ > 0)
     return;
   key_after_run_ = false;
   while (!key_after_run_ && closes_ == 0 && !stop.requested())

@@ -29,8 +29,7 @@ class WindowFront : public Front, private WindowListener {
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
   void TakeInput(InputPath& input, StopRequest& stop) override;
-  void OnAudio(platform::VirtualTime when, uint32_t rate,
-               std::span<const uint8_t> bytes) override;
+  void OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) override;
   void OnRunEnd(RunEnd& end) override;
   void Hold(const FrameSampler& screen, StopRequest& stop) override;
 

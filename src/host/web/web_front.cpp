@@ -61,14 +61,12 @@ void WebFront::TakeInput(InputPath& input, StopRequest& stop) {
   // behind, or fast, still gives it one now and then.
   const double every = realtime_ ? kLateYieldEveryMs : kFastYieldEveryMs;
   if (PageClockMs() - last_yield_ms_ >= every) Wait(0);
-  for (PageInput event = NextInput(); event.kind != PageInput::Kind::kNone;
-       event = NextInput()) {
+  for (PageInput event = NextInput(); event.kind != PageInput::Kind::kNone; event = NextInput()) {
     ApplyPageInput(event, input, stop);
   }
 }
 
-void WebFront::OnAudio(platform::VirtualTime when, uint32_t rate,
-                       std::span<const uint8_t> bytes) {
+void WebFront::OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
   // The test mode plays without sound, as fast as it can.
   if (!realtime_) return;
   QueueAudio(bytes.data(), bytes.size(), rate, static_cast<double>(when) / kNanosecondsPerMs);

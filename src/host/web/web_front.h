@@ -22,8 +22,7 @@ class WebFront : public Front, public WallClock {
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
   void TakeInput(InputPath& input, StopRequest& stop) override;
-  void OnAudio(platform::VirtualTime when, uint32_t rate,
-               std::span<const uint8_t> bytes) override;
+  void OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) override;
   void OnRunEnd(RunEnd& end) override;
 
   // The page's clock, and its turns.

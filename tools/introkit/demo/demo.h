@@ -12,8 +12,8 @@
 #include "bank_file.h"
 #include "canvas.h"
 #include "console.h"
-#include "media/png_file.h"
 #include "image_records.h"
+#include "media/png_file.h"
 #include "runtime/config.h"
 
 namespace introkit::demo {
