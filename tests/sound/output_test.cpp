@@ -138,7 +138,7 @@ TEST(MusicOutput, TheViewersEarlyEndStopsTheMusicAndFreesTheModule) {
   SoundFixture f;
   ASSERT_EQ(f.StartMusic(), -1);
   const uint32_t free_with_music = f.machine->heap().TotalFree();
-  f.system->input.controls.KeySnapshot[input::kScanEscape] = 1;
+  f.system->input.controls.KeySnapshot[0x01] = 1;  // Escape
   EXPECT_EQ(f.ExitCodeOf([&] { f.system->dialogue.TimedWait(1000); }), 10);
   EXPECT_FALSE(f.card().playing());
   EXPECT_EQ(f.output().OutputRate, 0);
