@@ -120,12 +120,13 @@ TEST_F(DemoIntro, SpeakerLinesShowInTheirColours) {
   struct Case {
     const char* line;
     Rgb bright;
+    int pixels;  // of that colour in the panel
   };
   const Case cases[] = {
-      {"+Commander, the supply shuttle Kestrel is on final approach.", {0, 0, Shown(60)}},
-      {"-Right on time. How does she look, Lieutenant?", {Shown(50), 0, 0}},
-      {"}Kestrel secure. It is good to be back, Liberty.", {0, Shown(50), 0}},
-      {"=Docking bay two. 0412 hours, station time.", {Shown(50), Shown(50), Shown(50)}},
+      {"+Commander, the supply shuttle Kestrel is on final approach.", {0, 0, Shown(60)}, 524},
+      {"-Right on time. How does she look, Lieutenant?", {Shown(50), 0, 0}, 392},
+      {"}Kestrel secure. It is good to be back, Liberty.", {0, Shown(50), 0}, 381},
+      {"=Docking bay two. 0412 hours, station time.", {Shown(50), Shown(50), Shown(50)}, 362},
   };
   for (const Case& c : cases) {
     const auto retrace = capture().LineRetrace(c.line);
@@ -135,7 +136,7 @@ TEST_F(DemoIntro, SpeakerLinesShowInTheirColours) {
     for (int y = 145; y < 199; ++y) {
       for (int x = 0; x < 320; ++x) text_pixels += PixelAt(image, x, y) == c.bright;
     }
-    EXPECT_GT(text_pixels, 100) << c.line;
+    EXPECT_EQ(text_pixels, c.pixels) << c.line;
   }
 }
 

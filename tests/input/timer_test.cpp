@@ -114,7 +114,7 @@ TEST(Timer, FoundJoystickIsCalibratedAfterTheSettlingWaitAndPolledOnEveryTick) {
   port.x_count = 200, port.y_count = 300;
   const platform::VirtualTime start = f.machine->now();
   f.input.timer.InitTimer();
-  EXPECT_GE(f.machine->now() - start, 100 * platform::kNanosecondsPerMillisecond);
+  EXPECT_EQ(f.machine->now() - start, 100 * platform::kNanosecondsPerMillisecond);
   const auto& c = f.input.controls;
   EXPECT_EQ(c.JoystickLowX, 100);
   EXPECT_EQ(c.JoystickHighX, 300);
@@ -122,7 +122,7 @@ TEST(Timer, FoundJoystickIsCalibratedAfterTheSettlingWaitAndPolledOnEveryTick) {
   EXPECT_EQ(c.JoystickHighY, 450);
   const int starts = port.starts;
   f.machine->AdvanceTo(f.machine->now() + kSecond);
-  EXPECT_GE(port.starts - starts, 53);
+  EXPECT_EQ(port.starts - starts, 54);
 }
 
 TEST(Timer, ShutdownPutsTheVectorAndTheRateBack) {

@@ -62,7 +62,7 @@ TEST(MusicOutput, DspPortsFollowTheBasePort) {
     EXPECT_EQ(dsp.DspStatusPort, base + 0xE);
     ASSERT_EQ(f.StartMusic(), -1);
     f.RunFor(100'000'000);
-    EXPECT_GT(f.card().blocks_played(), 3u);  // the interrupt acknowledged at base + 0Eh
+    EXPECT_EQ(f.card().blocks_played(), 4u);  // the interrupt acknowledged at base + 0Eh
   }
 }
 
@@ -220,7 +220,7 @@ TEST(MusicOutput, TheWholeIntroPlaysWithACard) {
   intro::System system(*f.machine);
   EXPECT_EQ(system.Run(), 0);
   EXPECT_FALSE(f.card().playing());
-  EXPECT_GT(played.bytes.size(), 16393u);
+  EXPECT_EQ(played.bytes.size(), 108724u);
   EXPECT_NE(f.machine->pic().mask() & (1 << kSbIrq), 0);
   EXPECT_EQ(system.sound.output.MasterVolume, 5);  // lowered by the fade
 }
