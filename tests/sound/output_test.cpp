@@ -136,14 +136,18 @@ TEST(MusicOutput, EveryExitStopsTheCardAndGivesTheLineBack) {
 
 TEST(MusicOutput, TheViewersEarlyEndStopsTheMusicAndFreesTheModule) {
   SoundFixture f;
+  const uint32_t free_without_music = f.machine->heap().TotalFree();
   ASSERT_EQ(f.StartMusic(), -1);
   const uint32_t free_with_music = f.machine->heap().TotalFree();
+  ASSERT_LT(free_with_music, free_without_music);
   f.system->input.controls.KeySnapshot[0x01] = 1;  // Escape
   EXPECT_EQ(f.ExitCodeOf([&] { f.system->dialogue.TimedWait(1000); }), 10);
   EXPECT_FALSE(f.card().playing());
   EXPECT_EQ(f.output().OutputRate, 0);
   EXPECT_FALSE(f.sound().loader.ModuleLoaded);
-  EXPECT_GT(f.machine->heap().TotalFree(), free_with_music);
+  // Everything but the mix buffer comes back: three blocks of 328 bytes and
+  // the spare of 100, in whole heap units, which the output never gives back.
+  EXPECT_EQ(f.machine->heap().TotalFree(), free_without_music - 1088);
 }
 
 TEST(MusicOutput, StopThenShutdownStopsOnce) {
