@@ -84,7 +84,9 @@ TEST(Timer, InitRaisesTheRateAndTheBiosStillCountsAThirdOfTheTicks) {
   const uint64_t ticks_before = f.machine->pit().ticks();
   f.machine->AdvanceTo(f.machine->now() + 10 * kSecond);
   EXPECT_EQ(f.machine->pit().ticks() - ticks_before, 540u);  // 54.002 a second
-  EXPECT_NEAR(f.machine->BiosTickCount() - bios_before, 180.0, 1.0);
+  // The 8-bit tick counter passes on at 0, 3, ..., 255, so twice in a row
+  // at each wrap: 85 + 1 + 85 + 1 + 9 of the 540 ticks (counts 1 to 28 last).
+  EXPECT_EQ(f.machine->BiosTickCount() - bios_before, 181u);
   EXPECT_EQ(f.machine->pic().in_service(), 0) << "every tick was ended";
 }
 
