@@ -117,7 +117,7 @@ TEST(AnimCli, FromPngRefusesFramesThatDoNotFitAndWritesNothing) {
       {{"f0.png", "small.png"}, "small.png: picture is 32x20; animation frames are 320x200"},
       {{"f0.png", "f1.png", "repainted.png"},
        "repainted.png: its palette differs from the key frame's"},
-      {{"rgb.png"}, "rgb.png"},
+      {{"f0.png", "rgb.png"}, "rgb.png is not an indexed"},
       {{"missing.png"}, "missing.png"},
       {std::vector<std::string>(102, "f0.png"), "WALK.ANI: 102 frames"},
   };
