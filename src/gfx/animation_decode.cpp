@@ -12,6 +12,42 @@ constexpr uint8_t kRunMarker = 0xC0;
 constexpr uint8_t kRunLengthMask = 0x3F;
 }  // namespace
 
+FrameTable ReadFrameTable(std::span<const uint8_t> head) {
+  size_t at = 0;
+  auto number = [&](size_t bytes) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes; ++i, ++at) {
+      if (at < head.size()) value |= uint32_t{head[at]} << (8 * i);
+    }
+    return value;
+  };
+  FrameTable table;
+  table.FrameCount = static_cast<uint8_t>(number(1));
+  if (table.FrameCount > kMaxDeltaFrames) {
+    table.Refusal = "has " + std::to_string(table.FrameCount) + " delta frames, at most " +
+                    std::to_string(kMaxDeltaFrames);
+    return table;
+  }
+  for (uint16_t i = 1; i <= table.FrameCount; ++i) {
+    table.FrameOffsets[i] = number(4);
+    table.FrameSizes[i] = static_cast<uint16_t>(number(2));
+    if (table.FrameSizes[i] > kDeltaBufferSize) {
+      table.Refusal = "frame " + std::to_string(i) + " has " + std::to_string(table.FrameSizes[i]) +
+                      " bytes, at most " + std::to_string(kDeltaBufferSize);
+      return table;
+    }
+  }
+  table.KeyFrameSize = number(4);
+  if (table.KeyFrameSize > kMaxKeyFrameSize) {
+    table.Refusal = "key frame has " + std::to_string(table.KeyFrameSize) + " bytes, at most " +
+                    std::to_string(kMaxKeyFrameSize);
+  } else if (table.KeyFrameSize < kMinKeyFrameSize) {
+    table.Refusal = "key frame has " + std::to_string(table.KeyFrameSize) + " bytes, at least " +
+                    std::to_string(kMinKeyFrameSize);
+  }
+  return table;
+}
+
 Palette KeyFramePalette(std::span<const uint8_t> key_frame) {
   Palette palette{};
   if (key_frame.size() < kPaletteBytes) return palette;
