@@ -4,8 +4,8 @@
 // the card's interrupts come between the status polls of every wait.
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <memory>
+#include <iostream>
 #include <string>
 
 #include "demo/demo.h"
@@ -37,7 +37,8 @@ struct Result {
 // The demo's bank, configuration and score file in the fixture's folder,
 // the card where the configuration puts it (as the host places it).
 void InstallDemo(test_support::SystemFixture& f) {
-  introkit::Console console{std::cout, std::cerr};
+  std::ostream quiet(nullptr);  // the command's report of what it wrote
+  introkit::Console console{quiet, std::cerr};
   introkit::demo::DemoCommand(f.folder.path(), console);
   const runtime::Config config = introkit::demo::Configuration();
   f.machine->sound_blaster().Place(config.SbPort(), config.SbIrq());
