@@ -251,10 +251,19 @@ class Exploder {
     // The last `distance` bytes, earliest lowest. The word read may start
     // before the window, in the input buffer that precedes it in the work
     // area; those bytes are shifted out.
-    uint64_t pattern = LoadLittleEndian(to - 8) >> (64 - 8 * distance);
-    for (unsigned width = 8 * static_cast<unsigned>(distance); width < 64; width *= 2) {
-      pattern |= pattern << width;
-    }
+    // One multiplication lays the copies side by side: they do not overlap,
+    // so no carry runs from one into the next.
+    static constexpr uint64_t kRepeat[8] = {
+        0,
+        0x0101010101010101,
+        0x0001000100010001,
+        0x0001000001000001,
+        0x0000000100000001,
+        0x0000010000000001,
+        0x0001000000000001,
+        0x0100000000000001,
+    };
+    const uint64_t pattern = (LoadLittleEndian(to - 8) >> (64 - 8 * distance)) * kRepeat[distance];
     // Four words before the loop: most runs end within them, and a loop
     // whose count varies from match to match is a guess the processor
     // often gets wrong.
