@@ -6,6 +6,7 @@
 
 #include "host/settings.h"
 #include "host/wav_file.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(SoundBlasterSetting, PortInHexLineInDecimalOrNone) {
 }
 
 TEST(SoundBlasterSetting, FromTheEnvironment) {
-  ::unsetenv("INTRO_SB");
+  const test_support::ScopedHostSettings clean_environment;
   std::string error;
   EXPECT_EQ(host::SettingsFromEnvironment(&error).sound_blaster.kind, Kind::kFromConfig);
   ::setenv("INTRO_SB", "240,7", 1);
@@ -56,7 +57,6 @@ TEST(SoundBlasterSetting, FromTheEnvironment) {
   ::setenv("INTRO_SB", "240", 1);
   host::SettingsFromEnvironment(&error);
   EXPECT_NE(error, "");
-  ::unsetenv("INTRO_SB");
 }
 
 TEST(Wav, HeaderThenTheBytesAsTheyAre) {

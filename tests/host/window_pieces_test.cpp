@@ -12,6 +12,7 @@
 #include "host/text_font.h"
 #include "host/window_settings.h"
 #include "platform/machine.h"
+#include "support/environment.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -52,16 +53,11 @@ TEST(PictureArea, FillsTheWindowAsLargeAsItsShapeAllowsCentred) {
   }
 }
 
+// Starts from none of the developer's INTRO_* settings and puts them back
+// afterwards.
 class WindowSettingsFromEnvironment : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kNames) ::unsetenv(name);
-  }
-  void TearDown() override { SetUp(); }
-  static constexpr const char* kNames[] = {
-      "INTRO_SCALE",          "INTRO_ASPECT",    "INTRO_INTEGER_SCALE",
-      "INTRO_FULLSCREEN",     "INTRO_KEEP_TEXT", "INTRO_SCREENSHOTS",
-      "INTRO_AUDIO_QUEUE_MS", "INTRO_JOYSTICK",  "INTRO_MOUSE"};
+  test_support::ScopedHostSettings clean_environment_;
 };
 
 TEST_F(WindowSettingsFromEnvironment, DefaultsAndGivenValues) {

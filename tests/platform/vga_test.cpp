@@ -65,7 +65,7 @@ TEST(VgaTiming, PollingAdvancesTheClockToTheBeamsNextEdge) {
   while (!InRetrace(*m)) ++polls;
   // The poll that saw the retrace started was made at its start exactly;
   // the poll itself moved the clock on to the retrace's end.
-  EXPECT_LE(polls, 2 * 412 + 2);
+  EXPECT_EQ(polls, 801);
   EXPECT_EQ(m->now(), DotTime(0, 414, 0));
   while (InRetrace(*m)) {
   }

@@ -190,11 +190,17 @@ TEST_F(WebPage, AScriptedEscapeEndsWithTen) {
 
 TEST_F(WebPage, PickedFilesPlay) {
   IntroFolder intro;
-  intro.AddStandardBank("P1\n-EOT-\n");
+  intro.AddStandardBank("=Picked by hand.\nP1\n-EOT-\n");
+  const e2e::RunResult native = intro.Run({"-RUN"});
+  ASSERT_EQ(native.process.exit_code, 0);
   Publish(intro, "picked");
   Server server(site_.path());
   const PageResult page = Browse(site_, server, "test=fast&pick=picked");
-  EXPECT_TRUE(page.title.starts_with("done exit=0 frames=")) << page.title;
+  EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
+  std::vector<std::string> expected;
+  for (const e2e::Frame& frame : native.capture.frames)
+    expected.push_back(FrameHash(native.capture.Image(frame.file)));
+  EXPECT_EQ(page.hashes, expected);
 }
 
 TEST_F(WebPage, AFatalEndingShowsTheTextScreen) {
