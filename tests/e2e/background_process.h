@@ -24,6 +24,8 @@ class BackgroundProcess {
   BackgroundProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                     const std::map<std::string, std::string>& environment)
       : err_path_(folder / ".background-err") {
+    // The child sees none of the parent's INTRO_* settings, only these.
+    const test_support::ChildCommand command(argv, environment);
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -31,11 +33,7 @@ class BackgroundProcess {
       const int err = ::open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, 1);
       ::dup2(err, 2);
-      for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
+      command.Exec();
       ::_exit(127);
     }
   }
@@ -65,6 +63,11 @@ class BackgroundProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return exit_code_;
+  }
+
+  // Sends the process a signal while it runs.
+  void Signal(int signal) {
+    if (pid_ > 0 && !exit_code_) ::kill(pid_, signal);
   }
 
   // What it printed on standard error so far.

@@ -78,13 +78,14 @@ std::unique_ptr<RunResult> DemoIntro::run_;
 TEST_F(DemoIntro, PlaysToTheEndMarker) {
   EXPECT_EQ(run_->process.exit_code, 0) << run_->process.err;
   EXPECT_EQ(capture().SummaryNumber("exit_code"), 0);
-  // About a minute.
-  EXPECT_GT(capture().SummaryNumber("virtual_ms"), 45000);
-  EXPECT_LT(capture().SummaryNumber("virtual_ms"), 90000);
+  // About a minute. The run is the same on every machine, to the retrace.
+  EXPECT_EQ(capture().SummaryNumber("virtual_ms"), 63734);
+  EXPECT_EQ(capture().SummaryNumber("retraces"), 4467);
   // Frames are written when the picture changes; count the different ones.
+  EXPECT_EQ(capture().frames.size(), 406u);
   std::set<std::vector<uint8_t>> distinct;
   for (const Frame& frame : capture().frames) distinct.insert(capture().Image(frame.file).pixels);
-  EXPECT_GE(distinct.size(), 30u);
+  EXPECT_EQ(distinct.size(), 184u);
 }
 
 TEST_F(DemoIntro, RunsEveryCommandOfTheScript) {
@@ -119,12 +120,13 @@ TEST_F(DemoIntro, SpeakerLinesShowInTheirColours) {
   struct Case {
     const char* line;
     Rgb bright;
+    int pixels;  // of that colour in the panel
   };
   const Case cases[] = {
-      {"+Commander, the supply shuttle Kestrel is on final approach.", {0, 0, Shown(60)}},
-      {"-Right on time. How does she look, Lieutenant?", {Shown(50), 0, 0}},
-      {"}Kestrel secure. It is good to be back, Liberty.", {0, Shown(50), 0}},
-      {"=Docking bay two. 0412 hours, station time.", {Shown(50), Shown(50), Shown(50)}},
+      {"+Commander, the supply shuttle Kestrel is on final approach.", {0, 0, Shown(60)}, 524},
+      {"-Right on time. How does she look, Lieutenant?", {Shown(50), 0, 0}, 392},
+      {"}Kestrel secure. It is good to be back, Liberty.", {0, Shown(50), 0}, 381},
+      {"=Docking bay two. 0412 hours, station time.", {Shown(50), Shown(50), Shown(50)}, 362},
   };
   for (const Case& c : cases) {
     const auto retrace = capture().LineRetrace(c.line);
@@ -134,19 +136,26 @@ TEST_F(DemoIntro, SpeakerLinesShowInTheirColours) {
     for (int y = 145; y < 199; ++y) {
       for (int x = 0; x < 320; ++x) text_pixels += PixelAt(image, x, y) == c.bright;
     }
-    EXPECT_GT(text_pixels, 100) << c.line;
+    EXPECT_EQ(text_pixels, c.pixels) << c.line;
   }
 }
 
-// The docking animation plays frame after frame.
+// The docking animation plays its 25 frames: the key frame stays for 33
+// retraces, each of the 24 delta frames for 9. The picture changes with
+// every frame but the last (the clamps have closed by then), so the capture
+// holds 24 pictures, each seen at the retrace after it was drawn.
 TEST_F(DemoIntro, TheAnimationShowsItsFrames) {
   const auto start = capture().LineRetrace("A[docking.ani ]");
   const auto end = capture().LineRetrace("=Docking bay two. 0412 hours, station time.");
   ASSERT_TRUE(start && end);
-  const auto frames =
-      std::count_if(capture().frames.begin(), capture().frames.end(),
-                    [&](const Frame& f) { return f.retrace > *start && f.retrace <= *end; });
-  EXPECT_GE(frames, 21);
+  EXPECT_EQ(*end, *start + 33 + 24 * 9);
+  std::vector<uint64_t> shown;
+  for (const Frame& f : capture().frames)
+    if (f.retrace > *start && f.retrace <= *end) shown.push_back(f.retrace);
+  std::vector<uint64_t> expected{*start + 1};
+  for (uint64_t delta = 1; delta <= 23; ++delta)
+    expected.push_back(*start + 1 + 33 + (delta - 1) * 9);
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_F(DemoIntro, TheMusicPlaysThroughTheRunAndIsSilentAfterTheFade) {

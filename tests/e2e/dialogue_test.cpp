@@ -125,8 +125,7 @@ TEST(Dialogue, FifthLetterOfTheRunStartsTheFirstBlinkWithFramesTenRetracesApart)
   EXPECT_EQ(changes[1].first - changes[0].first, 10u);
   EXPECT_EQ(changes[2].first - changes[1].first, 10u);
   // The blink started with the fifth letter (after 24 retraces of the first four).
-  EXPECT_GT(changes[0].first, *start + 24);
-  EXPECT_LE(changes[0].first, *start + 30 + 1);
+  EXPECT_EQ(changes[0].first, *start + 29);
 }
 
 TEST(Dialogue, TooLittleMemoryEndsWithTheLineOfWhatDidNotFit) {

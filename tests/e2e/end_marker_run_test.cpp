@@ -127,7 +127,7 @@ TEST_F(EndMarkerRun, ConcatDurationsLastUntilTheNextFrameAndAddUpToTheRun) {
   // From the first frame (27 ms) to the run's end (6647 ms).
   int64_t total = 0;
   for (int64_t d : durations) total += d;
-  EXPECT_NEAR(total, 6620000, 1000);
+  EXPECT_EQ(total, 6620463);
 }
 
 TEST_F(EndMarkerRun, CaptureFilesHaveTheirFormatsAndFfmpegReadsTheList) {

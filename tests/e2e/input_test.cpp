@@ -33,16 +33,19 @@ TEST(Input, EscapeEnterAndTheFireControlsEndAWaitWith10AfterTheFade) {
     const char* what;
     std::string input;
     std::map<std::string, std::string> environment;
+    int64_t end_ms;
   };
   const std::string at = kDuringTheOpening;
   const Case cases[] = {
-      {"Escape", at + ":tap:Escape", {}},
-      {"Enter", at + ":tap:enter", {}},
-      {"the grey Enter", at + ":tap:KPEnter", {}},
-      {"Fire1's key", at + ":tap:LeftCtrl", {}},
-      {"Fire2's key", at + ":tap:0x2D", {}},
-      {"joystick button 1", at + ":joy:buttons=1000", {{"INTRO_JOYSTICK", "present"}}},
-      {"joystick button 2", at + ":joy:buttons=0100", {{"INTRO_JOYSTICK", "present"}}},
+      // The fire controls end the wait one retrace later than the keys
+      // read from the key table's copy.
+      {"Escape", at + ":tap:Escape", {}, 2438},
+      {"Enter", at + ":tap:enter", {}, 2438},
+      {"the grey Enter", at + ":tap:KPEnter", {}, 2438},
+      {"Fire1's key", at + ":tap:LeftCtrl", {}, 2453},
+      {"Fire2's key", at + ":tap:0x2D", {}, 2453},
+      {"joystick button 1", at + ":joy:buttons=1000", {{"INTRO_JOYSTICK", "present"}}, 2453},
+      {"joystick button 2", at + ":joy:buttons=0100", {{"INTRO_JOYSTICK", "present"}}, 2453},
   };
   IntroFolder folder;
   folder.AddStandardBank("=Never shown\n-EOT-\n");
@@ -54,7 +57,7 @@ TEST(Input, EscapeEnterAndTheFireControlsEndAWaitWith10AfterTheFade) {
     const RunResult run = folder.Run({"-RUN"}, environment);
     EXPECT_EQ(run.process.exit_code, 10) << run.process.err;
     EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 10);
-    EXPECT_LT(run.capture.SummaryNumber("virtual_ms"), 2500) << "cut short in the first pause";
+    EXPECT_EQ(run.capture.SummaryNumber("virtual_ms"), c.end_ms) << "cut short in the first pause";
     EXPECT_FALSE(run.capture.LineRetrace("=Space Station Liberty", 1));
     EXPECT_FALSE(run.capture.LineRetrace("=High above Earth (2030 AD)."));
     EXPECT_TRUE(AllBlack(run.capture.Image("final.png"))) << "the fade came first";
@@ -77,8 +80,10 @@ TEST(Input, HoldingSpaceRunsTheWaitsThroughAtOnce) {
   const RunResult held = folder.Run({"-RUN"}, {{"INTRO_INPUT", "0:down:Space"}});
   ASSERT_EQ(slow.process.exit_code, 0);
   ASSERT_EQ(held.process.exit_code, 0) << held.process.err;
-  EXPECT_GT(slow.capture.SummaryNumber("retraces"), 3 * 900 + 400);
-  EXPECT_LT(held.capture.SummaryNumber("retraces"), slow.capture.SummaryNumber("retraces") / 20);
+  // The start-up's retrace, the picture's palette, the opening's two pauses
+  // (400), 13 letters of 6, three pauses of 900 and the fade's 64 steps.
+  EXPECT_EQ(slow.capture.SummaryNumber("retraces"), 1 + 1 + 400 + 13 * 6 + 3 * 900 + 64);
+  EXPECT_EQ(held.capture.SummaryNumber("retraces"), 1 + 1 + 64);
   EXPECT_TRUE(held.capture.LineRetrace("-Talking a while")) << "every line still ran";
 }
 

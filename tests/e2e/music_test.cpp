@@ -176,8 +176,8 @@ TEST(Music, FadesWithThePictureAndStopsAtTheEnd) {
     return p;
   };
   // Full volume before the fade, close to nothing at its end.
-  EXPECT_GT(peak(blocks / 2), 0x80 + 10);
-  EXPECT_LE(peak(blocks - 2), 0x80 + 1);
+  EXPECT_EQ(peak(blocks / 2), 0x80 + 13);
+  EXPECT_EQ(peak(blocks - 2), 0x80);
   // The sound ends where the run ends.
   const int64_t end_ms = m.run.capture.SummaryNumber("audio_start_ms") +
                          int64_t(m.audio.samples.size()) * 1000 / 16393;

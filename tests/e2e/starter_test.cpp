@@ -122,7 +122,7 @@ TEST_F(StarterIntro, TheStartersOwnFacesMoveOverThePicture) {
   const auto bridge = png::ReadIndexed(starter_->folder.path() / "d" / "bridge.png", &error);
   ASSERT_TRUE(bridge) << error;
   const auto [from, to] = SpeakerSpan(starter_->capture);
-  EXPECT_GT(FramesThatDifferFromThePicture(starter_->capture, *bridge, from, to), 10);
+  EXPECT_EQ(FramesThatDifferFromThePicture(starter_->capture, *bridge, from, to), 63);
 }
 
 TEST(StarterFaces, FacesCutFromTheSpeakersPictureDrawExactlyOverIt) {

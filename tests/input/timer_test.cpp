@@ -84,7 +84,9 @@ TEST(Timer, InitRaisesTheRateAndTheBiosStillCountsAThirdOfTheTicks) {
   const uint64_t ticks_before = f.machine->pit().ticks();
   f.machine->AdvanceTo(f.machine->now() + 10 * kSecond);
   EXPECT_EQ(f.machine->pit().ticks() - ticks_before, 540u);  // 54.002 a second
-  EXPECT_NEAR(f.machine->BiosTickCount() - bios_before, 180.0, 1.0);
+  // The 8-bit tick counter passes on at 0, 3, ..., 255, so twice in a row
+  // at each wrap: 85 + 1 + 85 + 1 + 9 of the 540 ticks (counts 1 to 28 last).
+  EXPECT_EQ(f.machine->BiosTickCount() - bios_before, 181u);
   EXPECT_EQ(f.machine->pic().in_service(), 0) << "every tick was ended";
 }
 
@@ -114,7 +116,7 @@ TEST(Timer, FoundJoystickIsCalibratedAfterTheSettlingWaitAndPolledOnEveryTick) {
   port.x_count = 200, port.y_count = 300;
   const platform::VirtualTime start = f.machine->now();
   f.input.timer.InitTimer();
-  EXPECT_GE(f.machine->now() - start, 100 * platform::kNanosecondsPerMillisecond);
+  EXPECT_EQ(f.machine->now() - start, 100 * platform::kNanosecondsPerMillisecond);
   const auto& c = f.input.controls;
   EXPECT_EQ(c.JoystickLowX, 100);
   EXPECT_EQ(c.JoystickHighX, 300);
@@ -122,7 +124,7 @@ TEST(Timer, FoundJoystickIsCalibratedAfterTheSettlingWaitAndPolledOnEveryTick) {
   EXPECT_EQ(c.JoystickHighY, 450);
   const int starts = port.starts;
   f.machine->AdvanceTo(f.machine->now() + kSecond);
-  EXPECT_GE(port.starts - starts, 53);
+  EXPECT_EQ(port.starts - starts, 54);
 }
 
 TEST(Timer, ShutdownPutsTheVectorAndTheRateBack) {

@@ -318,7 +318,7 @@ TEST(Blink, ASpeakerCommandStopsARunningBlink) {
 
 TEST(TimedWait, SpaceHeldReturnsAtOnce) {
   IntroFixture f;
-  f.Hold(input::kScanSpace);
+  f.Hold(0x39);  // Space
   const uint64_t before = f.retraces();
   EXPECT_EQ(f.Execute("P200"), -1);
   EXPECT_EQ(f.Execute("-Hello there"), -1);
@@ -326,13 +326,13 @@ TEST(TimedWait, SpaceHeldReturnsAtOnce) {
 }
 
 TEST(TimedWait, EscapeEnterAndFireEndTheRunWith10AfterTheFade) {
-  auto hold_escape = [](IntroFixture& f) { f.Hold(input::kScanEscape); };
-  auto hold_enter = [](IntroFixture& f) { f.Hold(input::kScanEnter); };
+  auto hold_escape = [](IntroFixture& f) { f.Hold(0x01); };  // Escape
+  auto hold_enter = [](IntroFixture& f) { f.Hold(0x1C); };   // Enter
   auto fire1 = [](IntroFixture& f) { f.system->input.controls.Controls.Fire1 = 1; };
   auto fire2 = [](IntroFixture& f) { f.system->input.controls.Controls.Fire2 = 1; };
   auto escape_and_space = [](IntroFixture& f) {
-    f.Hold(input::kScanEscape);
-    f.Hold(input::kScanSpace);
+    f.Hold(0x01);  // Escape
+    f.Hold(0x39);  // Space
   };
   using Press = void (*)(IntroFixture&);
   for (Press press : std::vector<Press>{hold_escape, hold_enter, fire1, fire2, escape_and_space}) {
@@ -348,7 +348,7 @@ TEST(TimedWait, EscapeEnterAndFireEndTheRunWith10AfterTheFade) {
 
 TEST(TimedWait, BelowTenMillisecondsReturnsAtOnceEvenWithEscapeHeld) {
   IntroFixture f;
-  f.Hold(input::kScanEscape);
+  f.Hold(0x01);  // Escape
   const uint64_t before = f.retraces();
   EXPECT_EQ(f.ExitCodeOf([&] { f.system->dialogue.TimedWait(9); }), -1);
   EXPECT_EQ(f.Execute("P0"), -1);
@@ -361,7 +361,7 @@ TEST(TimedWait, AKeyPressedDuringAWaitEndsItWithinOneRetrace) {
   IntroFixture f;
   const uint64_t before = f.retraces();
   f.vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime) {
-    if (count - before == 5) f.Hold(input::kScanEscape);
+    if (count - before == 5) f.Hold(0x01);  // Escape
   });
   EXPECT_EQ(f.Execute("P10"), 10);
   // Five retraces of waiting, then one for the fade of an all-zero palette.

@@ -171,7 +171,7 @@ TEST(Driver, HoldingSpaceRunsThroughWithoutWaiting) {
   f.folder.Write("intro.-0", test_support::BuildBank(members));
   // Space goes down as the run starts and stays down.
   f.machine->Schedule(1, [&f] {
-    const uint8_t make = input::kScanSpace;
+    const uint8_t make = 0x39;  // Space
     f.machine->keyboard().KeyEvent({&make, 1});
   });
   EXPECT_EQ(f.system->Run(), 0);

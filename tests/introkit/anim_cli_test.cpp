@@ -84,6 +84,22 @@ TEST(AnimCli, InfoPrintsSizesAndThePlayingTime) {
       << run.out;
 }
 
+// The largest animation the player holds: the key frame and 100 deltas,
+// from the command line as from the project build; one frame more is refused.
+TEST(AnimCli, FromPngTakesTheLargestAnimationThePlayerHolds) {
+  TempFolder folder;
+  WriteFrames(folder, 2);
+  std::vector<std::string> arguments{"anim", "from-png", "LONG.ANI"};
+  for (int k = 0; k < 101; ++k) arguments.push_back(k % 2 ? "f1.png" : "f0.png");
+  const auto run = Kit(folder, arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto info = Kit(folder, {"anim", "info", "LONG.ANI"});
+  EXPECT_NE(info.out.find("frames: 101 (the key frame and 100 deltas)"), std::string::npos)
+      << info.out;
+  arguments.push_back("f0.png");
+  EXPECT_EQ(Kit(folder, arguments).exit_code, 1);
+}
+
 TEST(AnimCli, FromPngRefusesFramesThatDoNotFitAndWritesNothing) {
   TempFolder folder;
   WriteFrames(folder, 2);
@@ -101,7 +117,7 @@ TEST(AnimCli, FromPngRefusesFramesThatDoNotFitAndWritesNothing) {
       {{"f0.png", "small.png"}, "small.png: picture is 32x20; animation frames are 320x200"},
       {{"f0.png", "f1.png", "repainted.png"},
        "repainted.png: its palette differs from the key frame's"},
-      {{"rgb.png"}, "rgb.png"},
+      {{"f0.png", "rgb.png"}, "rgb.png is not an indexed"},
       {{"missing.png"}, "missing.png"},
       {std::vector<std::string>(102, "f0.png"), "WALK.ANI: 102 frames"},
   };

@@ -144,7 +144,8 @@ TEST(EncodeAnimation, DecodesBackToEveryFrameWithTheKeyFramesPalette) {
   EXPECT_EQ(decoded->table.KeyFrameOffset(), 5u + 12);
   EXPECT_EQ(decoded->table.FrameOffsets[1],
             decoded->table.KeyFrameOffset() + decoded->table.KeyFrameSize);
-  EXPECT_EQ(decoded->table.FrameOffsets[2], decoded->table.FrameOffsets[1] + decoded->table.FrameSizes[1]);
+  EXPECT_EQ(decoded->table.FrameOffsets[2],
+            decoded->table.FrameOffsets[1] + decoded->table.FrameSizes[1]);
 }
 
 TEST(EncodeAnimation, RefusesWhatThePlayerCannotHold) {

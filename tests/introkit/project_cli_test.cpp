@@ -145,6 +145,19 @@ TEST_F(StarterFolder, EachEditedSourceChangesOnlyItsMember) {
   }
 }
 
+// A member's settings in intro.toml are part of what it is made from: a
+// changed setting converts the member again, and only it.
+TEST_F(StarterFolder, AChangedMemberSettingConvertsThatMemberAgain) {
+  const Members before = Bank();
+  Replace(folder_, "d/intro.toml", "\nshadow = true", "\nshadow = false");
+  const auto built = Build();
+  EXPECT_NE(built.out.find("(1 converted)"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("members/TOVAK1.JFT: made from"), std::string::npos) << built.out;
+  const Members after = Bank();
+  for (const auto& [name, bytes] : after)
+    EXPECT_EQ(bytes != before.at(name), name == "TOVAK1.JFT") << name;
+}
+
 TEST_F(StarterFolder, AConfigurationEditChangesTheRecordAndNotTheBank) {
   const Bytes bank = folder_.Read("d/build/intro.-0");
   Replace(folder_, "d/intro.toml", "SbIrq = 7", "SbIrq = 5");

@@ -198,11 +198,11 @@ TEST(DosVectors, SetVectorTakesOverAnInterruptAndGetVectorGivesTheOldHandlerBack
     bios();  // passes the tick on, which also ends the interrupt
   });
   m->AdvanceTo(m->now() + 200 * platform::kNanosecondsPerMillisecond);
-  EXPECT_GE(taken, 3);
+  EXPECT_EQ(taken, 3);  // at 18.2 ticks a second
   EXPECT_EQ(m->BiosTickCount(), static_cast<uint32_t>(taken));
   dos.SetVector(kTimerVector, bios);
   m->AdvanceTo(m->now() + 200 * platform::kNanosecondsPerMillisecond);
-  EXPECT_GT(m->BiosTickCount(), static_cast<uint32_t>(taken));
+  EXPECT_EQ(m->BiosTickCount(), 7u);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(Loader, PatternCountComesFromTheUsedOrderEntriesOnly) {
   const uint32_t sample = uint32_t{Record(f).SampleSegment(0)} * 16;
   EXPECT_EQ(f.machine->memory().Read8(sample), 0x30);
   EXPECT_EQ(f.machine->memory().Read8(sample + 3), 0x20);
-  EXPECT_LT(f.system->runtime.heap.ParagraphBlockBytes(Record(f).PatternSegment()), 4 * 1024u);
+  EXPECT_EQ(f.system->runtime.heap.ParagraphBlockBytes(Record(f).PatternSegment()), 3 * 1024u);
 }
 
 TEST(Loader, PeriodsBecomeNotesByTheTable) {

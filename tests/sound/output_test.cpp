@@ -62,7 +62,7 @@ TEST(MusicOutput, DspPortsFollowTheBasePort) {
     EXPECT_EQ(dsp.DspStatusPort, base + 0xE);
     ASSERT_EQ(f.StartMusic(), -1);
     f.RunFor(100'000'000);
-    EXPECT_GT(f.card().blocks_played(), 3u);  // the interrupt acknowledged at base + 0Eh
+    EXPECT_EQ(f.card().blocks_played(), 4u);  // the interrupt acknowledged at base + 0Eh
   }
 }
 
@@ -136,14 +136,18 @@ TEST(MusicOutput, EveryExitStopsTheCardAndGivesTheLineBack) {
 
 TEST(MusicOutput, TheViewersEarlyEndStopsTheMusicAndFreesTheModule) {
   SoundFixture f;
+  const uint32_t free_without_music = f.machine->heap().TotalFree();
   ASSERT_EQ(f.StartMusic(), -1);
   const uint32_t free_with_music = f.machine->heap().TotalFree();
-  f.system->input.controls.KeySnapshot[input::kScanEscape] = 1;
+  ASSERT_LT(free_with_music, free_without_music);
+  f.system->input.controls.KeySnapshot[0x01] = 1;  // Escape
   EXPECT_EQ(f.ExitCodeOf([&] { f.system->dialogue.TimedWait(1000); }), 10);
   EXPECT_FALSE(f.card().playing());
   EXPECT_EQ(f.output().OutputRate, 0);
   EXPECT_FALSE(f.sound().loader.ModuleLoaded);
-  EXPECT_GT(f.machine->heap().TotalFree(), free_with_music);
+  // Everything but the mix buffer comes back: three blocks of 328 bytes and
+  // the spare of 100, in whole heap units, which the output never gives back.
+  EXPECT_EQ(f.machine->heap().TotalFree(), free_without_music - 1088);
 }
 
 TEST(MusicOutput, StopThenShutdownStopsOnce) {
@@ -220,7 +224,7 @@ TEST(MusicOutput, TheWholeIntroPlaysWithACard) {
   intro::System system(*f.machine);
   EXPECT_EQ(system.Run(), 0);
   EXPECT_FALSE(f.card().playing());
-  EXPECT_GT(played.bytes.size(), 16393u);
+  EXPECT_EQ(played.bytes.size(), 108724u);
   EXPECT_NE(f.machine->pic().mask() & (1 << kSbIrq), 0);
   EXPECT_EQ(system.sound.output.MasterVolume, 5);  // lowered by the fade
 }

@@ -13,21 +13,7 @@ namespace fmt = sound::format;
 using test_support::TestModule;
 using test_support::TestSample;
 
-// A module loaded, the song started at rate 16393 (or another), no card.
-struct Song : SoundFixture {
-  explicit Song(const TestModule& m, uint16_t rate = 16393, uint8_t music_off = 0)
-      : SoundFixture(m, 2, 0x220, 5, music_off) {
-    sound().loader.LoadMusic(sound::kMusicName, module, true);
-    sequencer().BuildStepTable(rate);
-    sequencer().ResetChannels();
-    sequencer().PlayMusic(module);
-  }
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) sequencer().SequencerTick();
-  }
-  sound::ChannelState& Channel(int ch) { return sequencer().Channels[ch]; }
-  uint16_t Row() const { return system->sound.sequencer.Song.RowOffset; }
-};
+using Song = PlayingSong;
 
 TestModule TwoSamples() {
   TestModule m;

@@ -57,4 +57,22 @@ struct SoundFixture : test_support::SystemFixture {
   std::string errors;
 };
 
+// A module loaded, the song started at rate 16393 (or another), no card:
+// the sequencer on its own, ticked by the test.
+struct PlayingSong : SoundFixture {
+  explicit PlayingSong(const test_support::TestModule& m, uint16_t rate = 16393,
+                       uint8_t music_off = 0)
+      : SoundFixture(m, 2, 0x220, 5, music_off) {
+    sound().loader.LoadMusic(sound::kMusicName, module, true);
+    sequencer().BuildStepTable(rate);
+    sequencer().ResetChannels();
+    sequencer().PlayMusic(module);
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) sequencer().SequencerTick();
+  }
+  sound::ChannelState& Channel(int ch) { return sequencer().Channels[ch]; }
+  uint16_t Row() const { return system->sound.sequencer.Song.RowOffset; }
+};
+
 }  // namespace sound_test

@@ -32,19 +32,35 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
+// A command ready for execve in a forked child: its arguments and the
+// hermetic environment, all made before the fork, so the child only execs.
+class ChildCommand {
+ public:
+  ChildCommand(const std::vector<std::string>& argv,
+               const std::map<std::string, std::string>& environment)
+      : argv_(argv), environment_(HermeticEnvironment(environment)) {
+    for (std::string& a : argv_) args_.push_back(a.data());
+    args_.push_back(nullptr);
+    for (std::string& e : environment_) envp_.push_back(e.data());
+    envp_.push_back(nullptr);
+  }
+  ChildCommand(const ChildCommand&) = delete;
+  ChildCommand& operator=(const ChildCommand&) = delete;
+
+  // Only returns when the program could not be started.
+  void Exec() const { ::execve(args_[0], args_.data(), envp_.data()); }
+
+ private:
+  std::vector<std::string> argv_, environment_;
+  std::vector<char*> args_, envp_;
+};
+
 inline ProcessResult RunProcess(const std::vector<std::string>& argv,
                                 const std::filesystem::path& folder,
                                 const std::map<std::string, std::string>& environment = {}) {
   const std::filesystem::path out_path = folder / ".process-out";
   const std::filesystem::path err_path = folder / ".process-err";
-  // Everything the child needs is made before the fork.
-  std::vector<std::string> environment_entries = HermeticEnvironment(environment);
-  std::vector<char*> envp;
-  for (std::string& e : environment_entries) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  const ChildCommand command(argv, environment);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -52,7 +68,7 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv,
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    ::execve(args[0], args.data(), envp.data());
+    command.Exec();
     ::_exit(127);
   }
   int status = 0;

@@ -33,6 +33,17 @@ std::optional<Path> Given(const Arguments& a, const std::string& name) {
 const Option kPalettePcx{"--palette",
                          "Colours from this PCX's palette, not the default VGA palette"};
 
+const Option kQuantisePalette{"--palette",
+                              "Quantise RGB input to this indexed PNG's palette, not to its own"};
+const Option kNoDither{"--no-dither", "Quantise RGB input without dithering", true};
+
+ColourChoice Colours(const Arguments& a) {
+  ColourChoice choice;
+  choice.palette = Given(a, "--palette");
+  choice.dither = !a.Has("--no-dither");
+  return choice;
+}
+
 PackOptions PackOptionsOf(const Arguments& a) {
   PackOptions options;
   if (a.Text("--mode") == "0") options.mode = implode::LiteralMode::kPlain;
@@ -92,11 +103,16 @@ std::vector<CommandEntry> PcxCommands() {
   return {
       {"pcx",
        "from-png",
-       "Make a 256-colour PCX the player shows from an indexed PNG of up to 320x200",
-       {{"IN", "Indexed PNG"}, {"OUT", "PCX file to write"}},
-       {},
-       "",
-       [](const Arguments& a, Console& c) { return PcxFromPng(a.Path("IN"), a.Path("OUT"), c); }},
+       "Make a 256-colour PCX the player shows from a PNG of up to 320x200",
+       {{"IN", "PNG: indexed (kept as it is), RGB or RGBA (quantised)"},
+        {"OUT", "PCX file to write"}},
+       {kQuantisePalette, kNoDither},
+       "An RGB or RGBA picture is quantised with libimagequant to its own 256 colours, or to\n"
+       "the palette of --palette, dithered unless --no-dither; a line says how many colours\n"
+       "it took and the mean error.",
+       [](const Arguments& a, Console& c) {
+         return PcxFromPng(a.Path("IN"), a.Path("OUT"), Colours(a), c);
+       }},
       {"pcx",
        "to-png",
        "Decode a PCX exactly as the player does, into an indexed PNG",
@@ -242,13 +258,14 @@ std::vector<CommandEntry> AnimCommands() {
        {{"OUT", "Animation file to write"},
         {"KEY", "The key frame's PNG"},
         {"FRAME", "The following frames' PNGs, in order", Count::kAny}},
-       {},
+       {kQuantisePalette, kNoDither},
        "The first PNG is the key frame (stored as a PCX file with its palette); each one after\n"
-       "it becomes a delta of the pixels that change. At most 101 frames.",
+       "it becomes a delta of the pixels that change. At most 101 frames. RGB frames are\n"
+       "quantised together to one palette, as for pcx from-png.",
        [](const Arguments& a, Console& c) {
          std::vector<Path> pngs{a.Path("KEY")};
          for (const Path& frame : a.Paths("FRAME")) pngs.push_back(frame);
-         return AnimFromPng(a.Path("OUT"), pngs, c);
+         return AnimFromPng(a.Path("OUT"), pngs, Colours(a), c);
        }},
       {"anim",
        "to-png",

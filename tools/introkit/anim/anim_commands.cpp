@@ -34,26 +34,20 @@ uint8_t ExtremeEntry(const std::vector<png::Rgb>& palette, bool brightest) {
   return static_cast<uint8_t>(best);
 }
 
-// Reads one frame's PNG; nullopt after a message naming the file.
-std::optional<png::IndexedImage> ReadFrame(const std::filesystem::path& path, Console& console) {
-  std::string error;
-  auto image = png::ReadIndexed(path, &error);
-  if (!image) {
-    console.err << error << "\n";
-    return std::nullopt;
-  }
-  if (image->width != kScreenWidth || image->height != kScreenHeight) {
-    console.err << path.string() << ": picture is " << image->width << "x" << image->height
-                << "; animation frames are 320x200\n";
-    return std::nullopt;
-  }
-  return image;
+// A frame's picture must fill the screen; false after a message naming the
+// file.
+bool FillsTheScreen(const png::IndexedImage& image, const std::filesystem::path& path,
+                    Console& console) {
+  if (image.width == kScreenWidth && image.height == kScreenHeight) return true;
+  console.err << path.string() << ": picture is " << image.width << "x" << image.height
+              << "; animation frames are 320x200\n";
+  return false;
 }
 
 }  // namespace
 
 int AnimFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
-                Console& console) {
+                const ColourChoice& colours, Console& console) {
   auto refuse = [&](const std::string& why) {
     console.err << out.string() << ": " << why << "; not written\n";
     return kExitDataProblem;
@@ -64,9 +58,12 @@ int AnimFromPng(const std::filesystem::path& out, const std::vector<std::filesys
   }
   AnimationFrames animation;
   std::vector<png::Rgb> palette;
+  // RGB frames are quantised together, to the one palette they share.
+  auto images = ReadPictures(pngs, colours, console);
+  if (!images) return refuse("a frame cannot be used");
   for (size_t i = 0; i < pngs.size(); ++i) {
-    auto image = ReadFrame(pngs[i], console);
-    if (!image) return refuse("a frame cannot be used");
+    auto image = std::optional<png::IndexedImage>(std::move((*images)[i]));
+    if (!FillsTheScreen(*image, pngs[i], console)) return refuse("a frame cannot be used");
     if (i == 0) {
       palette = image->palette;
     } else if (image->palette != palette) {

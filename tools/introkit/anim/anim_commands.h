@@ -7,13 +7,15 @@
 
 #include "anim/anim_file.h"
 #include "console.h"
-#include "host/png_file.h"
+#include "media/png_file.h"
+#include "images/quantise.h"
 
 namespace introkit {
 
-// KEY and the frames after it: 320x200 indexed PNGs sharing one palette.
+// KEY and the frames after it: 320x200 PNGs sharing one palette, indexed
+// ones as they are, RGB ones quantised together to one palette.
 int AnimFromPng(const std::filesystem::path& out, const std::vector<std::filesystem::path>& pngs,
-                Console& console);
+                const ColourChoice& colours, Console& console);
 
 // DIR/000.png (the key frame), DIR/001.png ... (after each delta), and
 // DIR/contact.png with every frame small and numbered.

@@ -4,7 +4,7 @@
 
 #include "gfx/animation_decode.h"
 #include "gfx/screen.h"
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "pcx/pcx_file.h"
 
 namespace introkit {

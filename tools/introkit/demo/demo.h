@@ -12,7 +12,7 @@
 #include "bank/bank_file.h"
 #include "canvas.h"
 #include "console.h"
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "images/image_records.h"
 #include "runtime/config.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "images/image_records.h"
 
 namespace introkit {

@@ -36,7 +36,11 @@ std::optional<ImageRecord> RecordFromPng(const std::filesystem::path& path,
   }
   auto image = png::ReadIndexed(path, &error);
   if (!image) {
-    console.err << error << "\n";
+    console.err << error;
+    if (png::ReadRgb(path, nullptr))
+      console.err << " (an RGB picture needs --palette: an image set has no colours of its own, "
+                     "it is drawn in the screen's)";
+    console.err << "\n";
     return std::nullopt;
   }
   if (image->width > 0xFFFF || image->height > 0xFFFF) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console.h"
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "images/image_records.h"
 
 namespace introkit {

@@ -105,7 +105,10 @@ SongWalk WalkSong(const ClassicModule& module) {
   // sets the speed itself does so whatever the speed it is entered with.
   constexpr size_t kRowSetsSpeed = 256;
   constexpr size_t kSpeedKeys = 257;
-  std::vector<bool> seen(256 * kModRows * kSpeedKeys);  // by order, row, speed key
+  // The walk never leaves the orders below the song length (order 0 when
+  // that is 0), so only those are kept.
+  const size_t orders = std::max<size_t>(1, std::min<size_t>(module.song_length, kModOrders));
+  std::vector<bool> seen(orders * kModRows * kSpeedKeys);  // by order, row, speed key
   while (true) {
     const size_t pattern = module.orders[order];
     std::array<ModCell, kModChannels> cells{};

@@ -212,7 +212,14 @@ ModReadResult ReadClassicModule(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> WriteClassicModule(const ClassicModule& module) {
-  std::vector<uint8_t> out(module.title.begin(), module.title.end());
+  size_t sample_bytes = 0;
+  for (const ModSample& sample : module.samples)
+    sample_bytes += std::min<size_t>(sample.data.size() / 2, 0xFFFF) * 2;
+  std::vector<uint8_t> out;
+  // Room for all of it at once.
+  out.reserve(module.title.size() + kModSamples * 30 + 2 + kModOrders + 4 +
+              module.patterns.size() * kModPatternBytes + sample_bytes);
+  out.insert(out.end(), module.title.begin(), module.title.end());
   for (const ModSample& sample : module.samples) {
     out.insert(out.end(), sample.name.begin(), sample.name.end());
     PutBigEndian16(out, static_cast<uint16_t>(std::min<size_t>(sample.data.size() / 2, 0xFFFF)));
@@ -225,10 +232,13 @@ std::vector<uint8_t> WriteClassicModule(const ClassicModule& module) {
   out.push_back(module.restart);
   out.insert(out.end(), module.orders.begin(), module.orders.end());
   out.insert(out.end(), {'M', '.', 'K', '.'});
+  size_t at = out.size();
+  out.resize(at + module.patterns.size() * kModPatternBytes);
   for (const ModPattern& pattern : module.patterns) {
     for (const ModCell& cell : pattern) {
       const auto bytes = EncodeCell(cell);
-      out.insert(out.end(), bytes.begin(), bytes.end());
+      std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<ptrdiff_t>(at));
+      at += bytes.size();
     }
   }
   for (const ModSample& sample : module.samples) {

@@ -6,14 +6,11 @@
 namespace introkit {
 
 int PcxFromPng(const std::filesystem::path& in, const std::filesystem::path& out,
-               Console& console) {
+               const ColourChoice& colours, Console& console) {
   std::string error;
-  const auto image = png::ReadIndexed(in, &error);
-  if (!image) {
-    console.err << error << "\n";
-    return kExitDataProblem;
-  }
-  const auto pcx = EncodePcx(*image, &error);
+  const auto images = ReadPictures(std::span(&in, 1), colours, console);
+  if (!images) return kExitDataProblem;
+  const auto pcx = EncodePcx(images->front(), &error);
   if (!pcx) {
     console.err << in.string() << ": " << error << "\n";
     return kExitDataProblem;

@@ -4,12 +4,15 @@
 #include <filesystem>
 
 #include "console.h"
+#include "images/quantise.h"
 #include "pcx/pcx_file.h"
 
 namespace introkit {
 
-// An indexed PNG of at most 320x200 as a 256-colour PCX the player can show.
-int PcxFromPng(const std::filesystem::path& in, const std::filesystem::path& out, Console& console);
+// A PNG of at most 320x200 as a 256-colour PCX the player can show: an
+// indexed one as it is, an RGB or RGBA one quantised by `colours`.
+int PcxFromPng(const std::filesystem::path& in, const std::filesystem::path& out,
+               const ColourChoice& colours, Console& console);
 
 // The picture decoded as the player decodes it, as an indexed PNG.
 int PcxToPng(const std::filesystem::path& in, const std::filesystem::path& out,

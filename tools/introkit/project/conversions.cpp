@@ -87,7 +87,7 @@ bool ConvertMember(const MemberRecipe& recipe, const std::vector<std::filesystem
     case Conversion::kCopy:
       return CopyFile(source, out, console);
     case Conversion::kPcx:
-      return PcxFromPng(source, out, console) == kExitOk;
+      return PcxFromPng(source, out, ColourChoice{}, console) == kExitOk;
     case Conversion::kImages:
       if (recipe.sources.empty())
         return ImagesCut(source, folder / recipe.cut, out, console) == kExitOk;
@@ -102,7 +102,7 @@ bool ConvertMember(const MemberRecipe& recipe, const std::vector<std::filesystem
     case Conversion::kMusic:
       return MusicFromMod(source, out, console) == kExitOk;
     case Conversion::kAnimation:
-      return AnimFromPng(out, inputs, console) == kExitOk;
+      return AnimFromPng(out, inputs, ColourChoice{}, console) == kExitOk;
   }
   return false;
 }

@@ -139,9 +139,11 @@ class Checker {
   void CheckRequiredMembers() {
     for (const char* name : {intro::kScriptMember, intro::kFacesMember, intro::kFontMember}) {
       if (!Member(name))
-        Error(0, "the bank holds no " + Quoted(name) +
-                     ", which the player loads first: it stops with \"File not found in bank: " +
-                     Upper(name) + "\"");
+        Error(
+            0,
+            "the bank holds no " + Quoted(name) +
+                ", which the player loads first: the player stops with \"File not found in bank: " +
+                Upper(name) + "\"");
     }
     if (const auto& faces = Member(intro::kFacesMember)) {
       for (const LoadedRecord& loaded : LoadRecords(*faces, kMaxImageSetEntries).records) {
