@@ -50,7 +50,11 @@ std::vector<std::string> Streams(const std::filesystem::path& video) {
   std::vector<std::string> streams;
   std::istringstream lines(result.out);
   for (std::string line; std::getline(lines, line);) {
-    while (!line.empty() && line.back() == ',') line.pop_back();
+    // Fields a stream has no value for (a sound's size) are left out.
+    for (const std::string empty : {",", ",N/A"}) {
+      while (line.size() >= empty.size() && line.ends_with(empty))
+        line.resize(line.size() - empty.size());
+    }
     streams.push_back(line);
   }
   return streams;
@@ -182,7 +186,7 @@ TEST_F(DemoIntro, TheVideoHasTheSizeAndTheSound) {
       {INTROKIT_BINARY, "video", capture().folder.string(), out.string()}, folder_->path());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("encoding"), std::string::npos) << result.out;
-  EXPECT_EQ(Streams(out), (std::vector<std::string>{"video,960,720", "audio"}));
+  EXPECT_EQ(Streams(out), (std::vector<std::string>{"video,960,720", "audio", "subtitle"}));
 }
 
 TEST_F(DemoIntro, WithoutAudioTheVideoIsSilent) {
@@ -197,7 +201,7 @@ TEST_F(DemoIntro, WithoutAudioTheVideoIsSilent) {
                                silent.path());
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.err.find("silent"), std::string::npos) << result.err;
-  EXPECT_EQ(Streams(out), (std::vector<std::string>{"video,320,240"}));
+  EXPECT_EQ(Streams(out), (std::vector<std::string>{"video,320,240", "subtitle"}));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ struct Kit {
     ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   }
   Capture Play(const std::filesystem::path& bank_folder) const {
-    const auto run = test_support::RunProcess(
-        {INTRO_BINARY, "-RUN"}, bank_folder,
-        {{"INTRO_HOST", "headless"}, {"INTRO_CAPTURE", "capture"}});
+    const auto run =
+        test_support::RunProcess({INTRO_BINARY, "-RUN"}, bank_folder,
+                                 {{"INTRO_HOST", "headless"}, {"INTRO_CAPTURE", "capture"}});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return IntroFolder::ReadCapture(bank_folder / "capture");
   }
@@ -77,32 +77,41 @@ TEST(Translation, TheStartersTemplateHasEveryTextAndMsgfmtAcceptsIt) {
 TEST(Translation, APoWithProblemsIsReportedAtItsLines) {
   Kit kit;
   kit.Ok({"new", "d"});
+  // Speaker A's line blinks A's eyes at its end.
+  std::string script = test_support::ReadText(kit.folder / "d" / "intro.dlg");
+  const std::string line = "-Then show me what the bay looks like.";
+  script.replace(script.find(line), line.size(), line + "*");
+  kit.folder.Write("d/intro.dlg", script);
   kit.folder.Write("bad.po",
-                   "msgctxt \"speaker B\"\n"                                              // 1
+                   "msgctxt \"speaker B\"\n"  // 1
                    "msgid \"Commander, this is a starter intro. The story is yours to write.\"\n"
-                   "msgstr \"" + std::string(5, ' ') +                                    // 3
-                       "MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM "
-                       "MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM\"\n"
-                   "msgctxt \"speaker A\"\n"                                              // 4
-                   "msgid \"Then show me what the bay looks like.\"\n"
-                   "msgstr \"Zeig mir die Bucht, \xE2\x99\xA5.\"\n"                      // 6
+                   "msgstr \""  // 3
+                   "MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM "
+                   "MMMMMMMMMMMMMMMMMMMMMMM MMMMMMMMMMMMMMMMMMMMMMM\"\n"
+                   "msgctxt \"speaker A\"\n"  // 4
+                   "msgid \"Then show me what the bay looks like.*\"\n"
+                   "msgstr \"Zeig mir die Bucht, \xE2\x99\xA5.\"\n"  // 6
                    "msgctxt \"speaker B\"\n"
                    "msgid \"Aye, sir.\"\n"
-                   "msgstr \"Jawohl.\"\n"                                                 // 9
+                   "msgstr \"Jawohl.\"\n"  // 9
                    "msgctxt \"narration\"\n"
-                   "msgid \"An old line.\"\n"                                             // 11
+                   "msgid \"An old line.\"\n"  // 11
                    "msgstr \"Eine alte Zeile.\"\n");
   const auto result = kit.Run({"translate", "check", "d", "bad.po"});
   EXPECT_EQ(result.exit_code, 1);
   for (const char* expected : {
            "bad.po:3: error: the translation takes 5 panel lines; the panel holds 4",
            "bad.po:6: error: \xE2\x99\xA5 (U+2665) has no code in code page 437",
+           "bad.po:6: error: blink marker * (speaker A's eyes) lost: the original has 1, the "
+           "translation 0",
            "bad.po:11: warning: stale message: no narration line of intro.dlg reads \"An old "
            "line.\"",
        }) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
   }
-  // The starter's own French checks clean.
+  // The starter's own French checks clean (its line of speaker A is the
+  // starter's again).
+  kit.folder.Write("d/intro.dlg", script.replace(script.find(line + "*"), line.size() + 1, line));
   const auto french = kit.Run({"translate", "check", "d", "d/fr.po"});
   EXPECT_EQ(french.exit_code, 0) << french.out << french.err;
   EXPECT_EQ(french.out.find("warning"), std::string::npos) << french.out;
@@ -123,7 +132,8 @@ TEST(Translation, TheFrenchBuildPlaysWithItsOwnLettersAndCarriesSubtitles) {
   // The script as it ran carries the French, in the font's codes.
   const std::string blue = "+Commander, this is a starter intro. The story is yours to write.";
   const std::string bleu =
-      "+Commandant, voici une intro de d\x82part. L'histoire, c'est \x85 vous de l'\x82" "crire.";
+      "+Commandant, voici une intro de d\x82part. L'histoire, c'est \x85 vous de l'\x82"
+      "crire.";
   ASSERT_TRUE(english.LineRetrace(blue));
   ASSERT_TRUE(french.LineRetrace(bleu));
   EXPECT_FALSE(french.LineRetrace(blue));
@@ -180,10 +190,10 @@ TEST(Translation, TheFrenchBuildPlaysWithItsOwnLettersAndCarriesSubtitles) {
 
   // The video carries them as a subtitle track.
   kit.Ok({"video", "d/build/fr/capture", "fr.mp4", "--size", "320x240"});
-  const auto probe = test_support::RunProcess(
-      {"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name",
-       "-of", "csv=p=0", "fr.mp4"},
-      kit.folder.path());
+  const auto probe =
+      test_support::RunProcess({"/usr/bin/env", "ffprobe", "-v", "error", "-show_entries",
+                                "stream=codec_type,codec_name", "-of", "csv=p=0", "fr.mp4"},
+                               kit.folder.path());
   EXPECT_EQ(probe.exit_code, 0) << probe.err;
   EXPECT_NE(probe.out.find("mov_text,subtitle"), std::string::npos) << probe.out;
 }

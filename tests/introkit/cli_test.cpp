@@ -30,6 +30,11 @@ TEST(CommandLine, EveryCommandHasHelp) {
       {{"font", "from-png"}, "1x1 glyphs of colour 0"},
       {{"font", "from-bdf"}, "(BDF or PCF, read by FreeType)"},
       {{"font", "to-png"}, "sheet of 16x16 cells"},
+      {{"translate"}, "Translations as PO files"},
+      {{"translate", "extract"}, "PO template of every text"},
+      {{"translate", "check"}, "each at its PO line"},
+      {{"subtitles"}, "as subtitles with their times and speakers"},
+      {{"build"}, "[translations.LANG] into OUT/LANG"},
   };
   for (auto [arguments, description] : commands) {
     arguments.push_back("--help");

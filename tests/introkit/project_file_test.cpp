@@ -127,6 +127,54 @@ TEST(ProjectFile, RefusalsNameTheLine) {
   }
 }
 
+TEST(ProjectFile, TranslationsWithTheirCodePageAndFont) {
+  const std::string good =
+      "[[member]]\nname = \"intro.dlg\"\nsource = \"intro.dlg\"\nconvert = \"copy\"\n";
+  std::vector<std::string> errors;
+  const auto project = Parse(good +
+                                 "[translations.fr]\npo = \"fr.po\"\nfont = \"accents.bdf\"\n"
+                                 "[translations.pt_BR]\npo = \"po/pt.po\"\ncodepage = 850\n",
+                             &errors);
+  ASSERT_TRUE(project) << ::testing::PrintToString(errors);
+  ASSERT_EQ(project->translations.size(), 2u);
+  const TranslationRecipe* fr = FindTranslation(*project, "fr");
+  ASSERT_TRUE(fr);
+  EXPECT_EQ(fr->po, "fr.po");
+  EXPECT_EQ(fr->codepage, 437);  // the DOS code page when not given
+  EXPECT_EQ(fr->font, std::filesystem::path("accents.bdf"));
+  EXPECT_EQ(fr->line, 5u);
+  const TranslationRecipe* pt = FindTranslation(*project, "pt_BR");
+  ASSERT_TRUE(pt);
+  EXPECT_EQ(pt->po, "po/pt.po");
+  EXPECT_EQ(pt->codepage, 850);
+  EXPECT_FALSE(pt->font);
+  EXPECT_FALSE(FindTranslation(*project, "de"));
+
+  struct Case {
+    std::string table, expected;
+  };
+  const Case cases[] = {
+      {"[translations.fr]\nfont = \"a.ttf\"\n", "intro.toml:5: translations.fr: has no po"},
+      {"[translations.fr]\npo = \"fr.po\"\ncodepage = \"850\"\n",
+       "intro.toml:7: codepage must be a code page's number"},
+      {"[translations.fr]\npo = \"fr.po\"\ncodepage = 0\n",
+       "intro.toml:7: codepage must be a code page's number"},
+      {"[translations.fr]\npo = \"fr.po\"\nplural = 2\n",
+       "intro.toml:7: unknown key \"plural\" in translations.fr"},
+      {"[translations.\"../x\"]\npo = \"x.po\"\n",
+       "intro.toml:5: translations.../x: a language is named by letters"},
+      {"[translations]\nfr = \"fr.po\"\n", "intro.toml:6: translations.fr is written as a"},
+      {"translations = 3\n", "intro.toml:1: translations are written as [translations.LANG]"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        c.table.rfind("translations =", 0) == 0 ? c.table + good : good + c.table;
+    EXPECT_FALSE(Parse(text, &errors)) << text;
+    ASSERT_FALSE(errors.empty()) << text;
+    EXPECT_EQ(errors[0].substr(0, c.expected.size()), c.expected) << text << "\n" << errors[0];
+  }
+}
+
 TEST(ProjectFile, EveryProblemIsReportedInOneRun) {
   std::vector<std::string> errors;
   EXPECT_FALSE(

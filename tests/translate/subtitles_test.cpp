@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+#include "video/video.h"
+
 namespace introkit::video {
 
 using translate::CodePage;
@@ -14,7 +17,8 @@ const char kScriptTsv[] =
     "1\t0\tS[starbase.pcx]\n"
     "2\t14\t=Space Station Liberty\n"
     "3\t28\tP2\n"
-    "203\t2882\t+Nuit \\x82toil\\x82" "e \\\\ <b>&\n"
+    "203\t2882\t+Nuit \\x82toil\\x82"
+    "e \\\\ <b>&\n"
     "300\t4280\tI7\n"
     "301\t4294\t-\n"
     "302\t4308\t*Back\\tthere.\n"
@@ -28,7 +32,9 @@ TEST(Subtitles, ScriptRowsAreUnescaped) {
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows[3].retrace, 203u);
   EXPECT_EQ(rows[3].ms, 2882u);
-  EXPECT_EQ(rows[3].line, "+Nuit \x82toil\x82" "e \\ <b>&");
+  EXPECT_EQ(rows[3].line,
+            "+Nuit \x82toil\x82"
+            "e \\ <b>&");
   EXPECT_EQ(rows[6].line, "*Back\tthere.");
 }
 
@@ -41,7 +47,9 @@ TEST(Subtitles, ACueFromEachTextToWhatClearsOrCoversThePanel) {
   };
   const Expected expected[] = {
       {14, 2882, "", "Space Station Liberty"},  // the pause does not end it
-      {2882, 4294, "Speaker B", "Nuit \xC3\xA9toil\xC3\xA9" "e \\ <b>&"},  // the face image does not
+      {2882, 4294, "Speaker B",
+       "Nuit \xC3\xA9toil\xC3\xA9"
+       "e \\ <b>&"},                              // the face image does not
       {4308, 5706, "Speaker A", "Back\tthere."},  // the empty panel before has no cue
       {5850, 9000, "Speaker C", "Secure."},       // a lip-sync line draws no text
   };
@@ -68,6 +76,40 @@ TEST(Subtitles, SubRipAndWebVtt) {
   EXPECT_EQ(FormatOf("a/b.vtt"), SubtitleFormat::kWebVtt);
   EXPECT_FALSE(FormatOf("out.txt"));
   EXPECT_FALSE(FormatOf("srt"));
+}
+
+// The video's subtitle track is the SubRip file, after the picture and the
+// sound when there is sound.
+TEST(Subtitles, TheVideoTakesThemAsItsTrack) {
+  test_support::TempFolder folder;
+  folder.Write("frames.tsv", "frame\tretrace\tms\tfile\n1\t1\t13\tframes/a.png\n");
+  folder.Write("summary.json", "{\"virtual_ms\": 9000, \"audio_start_ms\": 250}\n");
+  folder.Write("script.tsv", kScriptTsv);
+  for (const bool audio : {false, true}) {
+    if (audio) folder.Write("audio.wav", "RIFF");
+    const auto capture = ReadCaptureFolder(folder.path(), nullptr);
+    ASSERT_TRUE(capture);
+    std::string error;
+    const auto cues = CaptureCues(*capture, Page(), &error);
+    ASSERT_TRUE(cues) << error;
+    ASSERT_EQ(cues->size(), 4u);
+    EXPECT_EQ(cues->back().end_ms, 9000u);  // the last lasts until the run ends
+    const auto arguments = FfmpegArguments(*capture, {640, 480}, "out.mp4", "subs.srt");
+    const auto at = std::find(arguments.begin(), arguments.end(), "subs.srt");
+    ASSERT_NE(at, arguments.end());
+    EXPECT_EQ(*(at - 1), "-i");
+    EXPECT_EQ(*(at - 2), "srt");
+    const std::vector<std::string> track = {"-map", audio ? "2:s" : "1:s", "-c:s", "mov_text"};
+    EXPECT_NE(std::search(arguments.begin(), arguments.end(), track.begin(), track.end()),
+              arguments.end())
+        << audio;
+    EXPECT_EQ(arguments.back(), "out.mp4");
+  }
+  std::filesystem::remove(folder / "script.tsv");
+  const auto capture = ReadCaptureFolder(folder.path(), nullptr);
+  std::string error;
+  EXPECT_FALSE(CaptureCues(*capture, Page(), &error));
+  EXPECT_NE(error.find("script.tsv"), std::string::npos) << error;
 }
 
 }  // namespace

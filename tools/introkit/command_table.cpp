@@ -14,8 +14,10 @@
 #include "music/music_render.h"
 #include "pcx/pcx_commands.h"
 #include "project/project_commands.h"
+#include "project/translation_commands.h"
 #include "script/script_commands.h"
 #include "video/sheet.h"
+#include "video/subtitles.h"
 #include "video/video.h"
 
 namespace introkit {
@@ -35,6 +37,10 @@ const Option kPalettePcx{"--palette",
 
 const Option kQuantisePalette{"--palette",
                               "Quantise RGB input to this indexed PNG's palette, not to its own"};
+const Option kCodePage{"--codepage",
+                       "The code page the script's bytes are read in (a translation's codepage)",
+                       false, "437", NumberIn(1, 65535)};
+
 const Option kNoDither{"--no-dither", "Quantise RGB input without dithering", true};
 
 ColourChoice Colours(const Arguments& a) {
@@ -327,6 +333,35 @@ std::vector<CommandEntry> MusicCommands() {
   };
 }
 
+std::vector<CommandEntry> TranslateCommands() {
+  return {
+      {"translate",
+       "extract",
+       "Write a PO template of every text the viewer reads, with its script lines and its room",
+       {{"DIR", "The intro folder, with intro.toml"}, {"OUT", "Template to write (.pot)"}},
+       {},
+       "Builds DIR first. Each speaker and narration text is a msgid with its speaker as the\n"
+       "context, \"#: intro.dlg:LINE\" references, and a comment on the panel lines, the\n"
+       "characters and the blink markers it has.",
+       [](const Arguments& a, Console& c) {
+         return project::TranslateExtractCommand(a.Path("DIR"), a.Path("OUT"), c);
+       }},
+      {"translate",
+       "check",
+       "Report what of a PO file's translations will not fit, each at its PO line",
+       {{"DIR", "The intro folder, with intro.toml"}, {"PO", "The language's PO file"}},
+       {},
+       "Builds DIR first. Each translation is laid out with the player's word wrap and the\n"
+       "font's glyphs: too many panel lines, text past a line's cut, a letter with no code\n"
+       "or no glyph, blink markers lost or added are errors; stale, fuzzy and untranslated\n"
+       "messages are warnings. The code page and the glyph font come from the\n"
+       "[translations.LANG] table whose po is PO (else whose LANG is PO's stem).",
+       [](const Arguments& a, Console& c) {
+         return project::TranslateCheckCommand(a.Path("DIR"), a.Path("PO"), c);
+       }},
+  };
+}
+
 std::vector<CommandEntry> OwnCommands() {
   return {
       {"",
@@ -343,11 +378,26 @@ std::vector<CommandEntry> OwnCommands() {
        {{"--size", "WxH, 4:3, both even; scaled with nearest-neighbour", false, "960x720",
          [](const std::string& text) {
            return video::ParseVideoSize(text) ? std::string() : "not an even 4:3 size WxH";
-         }}},
-       "",
+         }},
+        kCodePage},
+       "The texts the run showed go into the MP4 as its subtitle track (as `introkit subtitles`\n"
+       "writes them), which players show on request.",
        [](const Arguments& a, Console& c) {
          return video::VideoCommand(a.Path("CAPTURE"), a.Path("OUT"),
-                                    *video::ParseVideoSize(a.Text("--size")), c);
+                                    *video::ParseVideoSize(a.Text("--size")),
+                                    std::stoi(a.Text("--codepage")), c);
+       }},
+      {"",
+       "subtitles",
+       "Write the texts of a capture folder's run as subtitles with their times and speakers",
+       {{"CAPTURE", "Capture folder (INTRO_CAPTURE)"},
+        {"OUT", "Subtitle file to write: .srt (SubRip) or .vtt (WebVTT)"}},
+       {kCodePage},
+       "Each cue starts where script.tsv says its line began and ends where the next text, a\n"
+       "full-screen picture or an animation begins, or with the run.",
+       [](const Arguments& a, Console& c) {
+         return video::SubtitlesCommand(a.Path("CAPTURE"), a.Path("OUT"),
+                                        std::stoi(a.Text("--codepage")), c);
        }},
       {"",
        "sheet",
@@ -373,12 +423,18 @@ std::vector<CommandEntry> OwnCommands() {
        {{"DIR", "The intro folder, with intro.toml"},
         {"OUT", "Folder to write the bank and the two files into", Count::kOptional}},
        {{"--allow-errors", "Exit with 0 even when the player would stop on the script's errors",
-         true}},
+         true},
+        {"--lang", "Also build the language of intro.toml's [translations.LANG] into OUT/LANG"}},
        "Reads DIR/intro.toml. OUT defaults to DIR/build. The bank is checked as by\n"
        "`introkit script check`; its warnings and errors are printed, and an error gives\n"
-       "exit status 1 (the bank is written all the same).",
+       "exit status 1 (the bank is written all the same). With --lang, OUT/LANG gets the\n"
+       "bank with the script's texts from the language's PO file and the glyphs its letters\n"
+       "need drawn into the font; it is not written while `translate check` finds an error.",
        [](const Arguments& a, Console& c) {
-         return project::BuildCommand(a.Path("DIR"), Given(a, "OUT"), a.Has("--allow-errors"), c);
+         std::optional<std::string> language;
+         if (a.Has("--lang")) language = a.Text("--lang");
+         return project::BuildCommand(a.Path("DIR"), Given(a, "OUT"), a.Has("--allow-errors"),
+                                      language, c);
        }},
   };
 }
@@ -395,6 +451,7 @@ std::vector<CommandGroup> CommandGroups() {
       {"script", "The dialogue script: check"},
       {"anim", "Frame-delta animations: from-png, to-png, info"},
       {"music", "Music modules: from-mod, to-mod, info, render"},
+      {"translate", "Translations as PO files: extract, check"},
   };
 }
 
@@ -413,7 +470,7 @@ std::vector<CommandEntry> Commands() {
        {},
        "",
        [](const Arguments& a, Console& c) { return project::CheckCommand(a.Path("TARGET"), c); }});
-  for (auto part : {AnimCommands, MusicCommands, OwnCommands}) {
+  for (auto part : {AnimCommands, MusicCommands, TranslateCommands, OwnCommands}) {
     for (CommandEntry& entry : part()) all.push_back(std::move(entry));
   }
   return all;

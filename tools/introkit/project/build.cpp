@@ -14,6 +14,7 @@
 #include "project_file.h"
 #include "runtime/runtime.h"
 #include "script/script_commands.h"
+#include "translation_commands.h"
 
 namespace introkit::project {
 
@@ -103,32 +104,6 @@ std::optional<std::vector<PackMember>> ReadMembers(const Project& project, const
   return members;
 }
 
-bool WriteOutputs(const Project& project, const Place& place, const std::vector<uint8_t>& bank,
-                  Console& console) {
-  std::vector<uint8_t> scores(runtime::ScoreTable::kSize, 0);
-  if (project.scores) {
-    auto bytes = ReadInput(place.folder / *project.scores, console);
-    if (!bytes) return false;
-    scores = std::move(*bytes);
-  }
-  const runtime::Config config = BuildConfig(project.config);
-  struct Output {
-    const char* name;
-    std::span<const uint8_t> bytes;
-  };
-  const Output outputs[] = {{kBankFileName, bank},
-                            {runtime::kConfigFileName, config.record},
-                            {runtime::kScoreFileName, scores}};
-  for (const Output& output : outputs) {
-    std::string error;
-    if (!WriteFileAtomic(place.out / output.name, output.bytes, &error)) {
-      console.err << error << "\n";
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console) {
   const std::filesystem::path file = folder / kProjectFileName;
   const auto text = ReadInput(file, console);
@@ -139,51 +114,6 @@ std::optional<Project> ReadProject(const std::filesystem::path& folder, Console&
                    file.string(), &errors);
   for (const std::string& error : errors) console.err << error << "\n";
   return project;
-}
-
-// The build without its check: kExitOk once the bank is written; `project`
-// is what intro.toml says.
-int Build(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& out,
-          std::optional<Project>& project, Console& console) {
-  project = ReadProject(folder, console);
-  if (!project) return kExitDataProblem;
-  Place place{folder, out ? *out : folder / kDefaultOutName, {}};
-  place.members = place.out / kMembersFolderName;
-  std::error_code ec;
-  std::filesystem::create_directories(place.members, ec);
-  if (ec) {
-    console.err << place.members.string() << ": cannot create the folder (" << ec.message()
-                << ")\n";
-    return kExitDataProblem;
-  }
-  const BuildState last = ReadBuildState(place.out / kStateFileName);
-  BuildState now;
-  size_t converted = 0, failed = 0;
-  for (const MemberRecipe& recipe : project->members) {
-    bool made = false;
-    if (auto fingerprint = MakeMember(recipe, place, last, made, console))
-      now[recipe.name] = *fingerprint;
-    else
-      ++failed;
-    converted += made;
-  }
-  RemoveDropped(last, *project, place);
-  if (!WriteText(place.out / kStateFileName, FormatBuildState(now), console))
-    return kExitDataProblem;
-  const std::filesystem::path bank_path = place.out / kBankFileName;
-  if (failed) {
-    console.err << bank_path.string() << ": not written; " << failed << " of "
-                << project->members.size() << " members could not be made\n";
-    return kExitDataProblem;
-  }
-  const auto members = ReadMembers(*project, place, console);
-  if (!members) return kExitDataProblem;
-  const std::vector<uint8_t> bank = BuildBank(*members, PackOptions{});
-  if (!WriteOutputs(*project, place, bank, console)) return kExitDataProblem;
-  console.out << bank_path.string() << ": " << members->size() << " members (" << converted
-              << " converted), " << bank.size() << " bytes; " << runtime::kConfigFileName << " and "
-              << runtime::kScoreFileName << " beside it\n";
-  return kExitOk;
 }
 
 // The script's lines are named by the file they were copied from, so that an
@@ -203,17 +133,89 @@ std::filesystem::path BuildFolder(const std::filesystem::path& folder,
 
 }  // namespace
 
-int BuildCommand(const std::filesystem::path& folder,
-                 const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 Console& console) {
-  std::optional<Project> project;
-  const int built = Build(folder, out, project, console);
-  if (built != kExitOk) return built;
+bool WriteIntroFolder(const BuiltProject& built, const std::vector<PackMember>& members,
+                      const std::filesystem::path& into, const std::string& how, Console& console) {
+  std::error_code ec;
+  std::filesystem::create_directories(into, ec);
+  if (ec) {
+    console.err << into.string() << ": cannot create the folder (" << ec.message() << ")\n";
+    return false;
+  }
+  std::vector<uint8_t> scores(runtime::ScoreTable::kSize, 0);
+  if (built.project.scores) {
+    auto bytes = ReadInput(built.folder / *built.project.scores, console);
+    if (!bytes) return false;
+    scores = std::move(*bytes);
+  }
+  const std::vector<uint8_t> bank = BuildBank(members, PackOptions{});
+  const runtime::Config config = BuildConfig(built.project.config);
+  struct Output {
+    const char* name;
+    std::span<const uint8_t> bytes;
+  };
+  const Output outputs[] = {{kBankFileName, bank},
+                            {runtime::kConfigFileName, config.record},
+                            {runtime::kScoreFileName, scores}};
+  for (const Output& output : outputs) {
+    std::string error;
+    if (!WriteFileAtomic(into / output.name, output.bytes, &error)) {
+      console.err << error << "\n";
+      return false;
+    }
+  }
+  console.out << (into / kBankFileName).string() << ": " << members.size() << " members (" << how
+              << "), " << bank.size() << " bytes; " << runtime::kConfigFileName << " and "
+              << runtime::kScoreFileName << " beside it\n";
+  return true;
+}
+
+std::optional<BuiltProject> BuildProject(const std::filesystem::path& folder,
+                                         const std::optional<std::filesystem::path>& out,
+                                         Console& console) {
+  auto project = ReadProject(folder, console);
+  if (!project) return std::nullopt;
+  Place place{folder, BuildFolder(folder, out), {}};
+  place.members = place.out / kMembersFolderName;
+  std::error_code ec;
+  std::filesystem::create_directories(place.members, ec);
+  if (ec) {
+    console.err << place.members.string() << ": cannot create the folder (" << ec.message()
+                << ")\n";
+    return std::nullopt;
+  }
+  const BuildState last = ReadBuildState(place.out / kStateFileName);
+  BuildState now;
+  size_t converted = 0, failed = 0;
+  for (const MemberRecipe& recipe : project->members) {
+    bool made = false;
+    if (auto fingerprint = MakeMember(recipe, place, last, made, console))
+      now[recipe.name] = *fingerprint;
+    else
+      ++failed;
+    converted += made;
+  }
+  RemoveDropped(last, *project, place);
+  if (!WriteText(place.out / kStateFileName, FormatBuildState(now), console)) return std::nullopt;
+  if (failed) {
+    console.err << (place.out / kBankFileName).string() << ": not written; " << failed << " of "
+                << project->members.size() << " members could not be made\n";
+    return std::nullopt;
+  }
+  auto members = ReadMembers(*project, place, console);
+  if (!members) return std::nullopt;
+  BuiltProject built{folder, place.out, std::move(*project), std::move(*members), {}};
+  built.script_file = ScriptFileName(built.project, folder);
+  const std::string how = std::to_string(converted) + " converted";
+  if (!WriteIntroFolder(built, built.members, built.out, how, console)) return std::nullopt;
+  return built;
+}
+
+int ReportBankCheck(const std::filesystem::path& bank, const std::string& script_file,
+                    bool allow_errors, Console& console) {
   std::ostringstream findings;
   std::ostream quiet(nullptr);
   Console checker{quiet, console.err};
-  const std::filesystem::path bank = BuildFolder(folder, out) / kBankFileName;
-  const int checked = CheckBank(bank, ScriptFileName(*project, folder), findings, checker);
+  const int checked = CheckBank(bank, script_file, findings, checker);
   // The playing time is the note of `script check`; the build reports only
   // what would go wrong.
   std::istringstream lines(findings.str());
@@ -227,6 +229,18 @@ int BuildCommand(const std::filesystem::path& folder,
   return kExitDataProblem;
 }
 
+int BuildCommand(const std::filesystem::path& folder,
+                 const std::optional<std::filesystem::path>& out, bool allow_errors,
+                 const std::optional<std::string>& language, Console& console) {
+  const auto built = BuildProject(folder, out, console);
+  if (!built) return kExitDataProblem;
+  const int checked =
+      ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console);
+  if (!language) return checked;
+  const int translated = BuildLanguage(*built, *language, allow_errors, console);
+  return translated != kExitOk ? translated : checked;
+}
+
 int CheckCommand(const std::filesystem::path& target, Console& console) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(target / kProjectFileName, ec))
@@ -234,10 +248,9 @@ int CheckCommand(const std::filesystem::path& target, Console& console) {
   // A project folder: its build, made first where a source changed.
   std::ostream quiet(nullptr);
   Console builder{quiet, console.err};
-  std::optional<Project> project;
-  if (Build(target, std::nullopt, project, builder) != kExitOk) return kExitDataProblem;
-  return CheckBank(BuildFolder(target, std::nullopt) / kBankFileName,
-                   ScriptFileName(*project, target), console.out, console);
+  const auto built = BuildProject(target, std::nullopt, builder);
+  if (!built) return kExitDataProblem;
+  return CheckBank(built->out / kBankFileName, built->script_file, console.out, console);
 }
 
 }  // namespace introkit::project

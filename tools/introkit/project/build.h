@@ -6,8 +6,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "bank/bank_file.h"
 #include "console.h"
+#include "project_file.h"
 
 namespace introkit::project {
 
@@ -21,9 +25,39 @@ inline constexpr char kDefaultOutName[] = "build";
 // source or intro.toml was refused (then the bank and the two files are left
 // as they were), or when the player would stop on an error of the check (the
 // bank is written all the same; `allow_errors` gives 0 then).
+// With `language`, the same and then the language's bank (see
+// BuildLanguage).
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 Console& console);
+                 const std::optional<std::string>& language, Console& console);
+
+// A project whose members are made and whose bank is written.
+struct BuiltProject {
+  std::filesystem::path folder;     // the project
+  std::filesystem::path out;        // the bank and the two files
+  Project project;                  // what intro.toml says
+  std::vector<PackMember> members;  // in bank order, as packed
+  std::string script_file;          // what the script's lines are named by in findings
+};
+
+// The build without its check: the members made, the bank and the two files
+// written into `out` (DIR/build when not given). nullopt after the messages
+// when something was refused.
+std::optional<BuiltProject> BuildProject(const std::filesystem::path& folder,
+                                         const std::optional<std::filesystem::path>& out,
+                                         Console& console);
+
+// Writes the bank of `members` with TOVAK.CFG and TOVAK.TOP into `into`
+// (made when missing) and says so, with `how` the members were made; false
+// after the message.
+bool WriteIntroFolder(const BuiltProject& built, const std::vector<PackMember>& members,
+                      const std::filesystem::path& into, const std::string& how, Console& console);
+
+// The check of a written bank as the build reports it: its warnings and
+// errors (not the playing time) on the messages; 1 on an error unless
+// `allow_errors`.
+int ReportBankCheck(const std::filesystem::path& bank, const std::string& script_file,
+                    bool allow_errors, Console& console);
 
 // `script check` of a project folder checks its build, building first; any
 // other target goes to the script's own check.

@@ -19,7 +19,11 @@ const char* ConversionKey(Conversion conversion) {
 
 namespace {
 
-constexpr const char* kTopKeys[] = {"scores", "config", "member"};
+constexpr const char* kTopKeys[] = {"scores", "config", "member", "translations"};
+constexpr const char* kTranslationKeys[] = {"po", "codepage", "font"};
+// Code pages are numbered as iconv knows them ("CP850"); which exist is
+// iconv's to say when the language is built.
+constexpr int64_t kMaxCodePage = 65535;
 constexpr const char* kMemberKeys[] = {"name", "source",  "sources", "convert",
                                        "cut",  "palette", "shadow"};
 constexpr char kControlKeysName[] = "ControlKeys";
@@ -264,7 +268,72 @@ void ReadMembers(const toml::node& node, Project& project, Problems& problems) {
   }
 }
 
+// A language's name names its build folder: letters, digits, '_' and '-'
+// ("fr", "pt_BR", "sr-Latn").
+bool IsLanguageName(std::string_view name) {
+  return !name.empty() && name.size() <= 32 && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+std::optional<TranslationRecipe> ReadTranslation(std::string_view language, const toml::node& node,
+                                                 Problems& problems) {
+  const std::string what = "translations." + Printable(language);
+  const auto* table = node.as_table();
+  if (!table) {
+    problems.Add(node, what + " is written as a [" + what + "] table");
+    return std::nullopt;
+  }
+  const size_t before = problems.errors().size();
+  TranslationRecipe recipe;
+  recipe.language = std::string(language);
+  recipe.line = table->source().begin.line;
+  if (!IsLanguageName(language))
+    problems.Add(recipe.line, what +
+                                  ": a language is named by letters, digits, _ and - (\"fr\", "
+                                  "\"pt_BR\"), as its build folder is");
+  for (auto&& [key, value] : *table) {
+    if (!IsOneOf(key.str(), kTranslationKeys))
+      problems.Add(value, "unknown key \"" + Printable(key.str()) + "\" in " + what);
+  }
+  if (const auto* po = table->get("po")) {
+    if (auto path = PathValue(*po, "po", problems)) recipe.po = *path;
+  } else {
+    problems.Add(recipe.line, what + ": has no po (the language's PO file)");
+  }
+  if (const auto* codepage = table->get("codepage")) {
+    const auto* number = codepage->as_integer();
+    if (number && number->get() >= 1 && number->get() <= kMaxCodePage)
+      recipe.codepage = static_cast<int>(number->get());
+    else
+      problems.Add(*codepage, "codepage must be a code page's number, such as 437 or 850");
+  }
+  if (const auto* font = table->get("font")) recipe.font = PathValue(*font, "font", problems);
+  if (problems.errors().size() != before) return std::nullopt;
+  return recipe;
+}
+
+void ReadTranslations(const toml::node& node, Project& project, Problems& problems) {
+  const auto* table = node.as_table();
+  if (!table) {
+    problems.Add(node, "translations are written as [translations.LANG] tables");
+    return;
+  }
+  for (auto&& [language, value] : *table) {
+    if (auto recipe = ReadTranslation(language.str(), value, problems))
+      project.translations.push_back(std::move(*recipe));
+  }
+}
+
 }  // namespace
+
+const TranslationRecipe* FindTranslation(const Project& project, std::string_view language) {
+  for (const TranslationRecipe& recipe : project.translations) {
+    if (recipe.language == language) return &recipe;
+  }
+  return nullptr;
+}
 
 std::optional<Project> ParseProject(std::string_view text, const std::string& file_name,
                                     std::vector<std::string>* errors) {
@@ -291,6 +360,8 @@ std::optional<Project> ParseProject(std::string_view text, const std::string& fi
       problems.Add(*config, "config is written as a [config] table");
   }
   if (const auto* members = document.get("member")) ReadMembers(*members, project, problems);
+  if (const auto* translations = document.get("translations"))
+    ReadTranslations(*translations, project, problems);
   if (project.members.empty() && !problems.Any())
     problems.Add(1, "no [[member]]: the bank would be empty");
   if (problems.Any()) {

@@ -51,11 +51,26 @@ struct MemberRecipe {
   size_t line = 0;                             // of the [[member]] header in intro.toml
 };
 
+// A [translations.LANG] table: the language's PO file, the code page that
+// maps its UTF-8 to the font's 256 codes, and the font the letters the
+// intro's font lacks are drawn from.
+struct TranslationRecipe {
+  std::string language;                       // LANG, also the name of its build folder
+  std::filesystem::path po;                   // relative to the project folder
+  int codepage = 437;                         // the DOS code page when not given
+  std::optional<std::filesystem::path> font;  // TrueType, OpenType, BDF or PCF
+  size_t line = 0;                            // of the table's header in intro.toml
+};
+
 struct Project {
   std::vector<MemberRecipe> members;            // in bank order
+  std::vector<TranslationRecipe> translations;  // in the order of their names
   ConfigSettings config;                        // TOVAK.CFG; fields not given are 0
   std::optional<std::filesystem::path> scores;  // TOVAK.TOP's source; none: 100 zero bytes
 };
+
+// The language's table, or nullptr.
+const TranslationRecipe* FindTranslation(const Project& project, std::string_view language);
 
 // Reads the project from intro.toml's text. nullopt when it is refused; then
 // `errors` holds one message per problem, each "FILE:LINE: text" with FILE

@@ -9,6 +9,7 @@
 #include "font/bitmap_font.h"
 #include "music/music_mod.h"
 #include "project_file.h"
+#include "translate/starter_translation.h"
 
 namespace introkit::project {
 
@@ -171,6 +172,8 @@ std::vector<StarterFile> StarterFiles() {
       {"font.bdf", Bytes(FontAsBdf(demo::FontGlyphs())), std::nullopt},
       {"tune.mod", WriteClassicModule(DemoTuneModule()), std::nullopt},
       {"scores.top", Bytes(demo::Scores()), std::nullopt},
+      {"fr.po", Bytes(translate::StarterFrenchPo()), std::nullopt},
+      {"accents.bdf", Bytes(translate::StarterAccentsBdf()), std::nullopt},
   };
   const std::vector<png::IndexedImage> frames = demo::DockingFrames();
   for (size_t i = 0; i < frames.size(); ++i)

@@ -2,6 +2,7 @@
 // configuration record's fields and the score file, with comments that say
 // what each key does.
 #include "starter.h"
+#include "translate/starter_translation.h"
 
 namespace introkit::project {
 
@@ -87,6 +88,8 @@ convert = "anim"
 
 }  // namespace
 
-std::string StarterProject() { return kProjectText; }
+std::string StarterProject() {
+  return std::string(kProjectText) + translate::StarterTranslationsToml();
+}
 
 }  // namespace introkit::project

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "file_io.h"
 #include "intro/command_table.h"
 #include "translate/script_texts.h"
 
@@ -66,8 +67,8 @@ std::vector<ScriptRow> ParseScriptRows(std::string_view text) {
   while (position != std::string_view::npos && position + 1 < text.size()) {
     const size_t start = position + 1;
     position = text.find('\n', start);
-    const std::string_view row =
-        text.substr(start, position == std::string_view::npos ? std::string_view::npos : position - start);
+    const std::string_view row = text.substr(
+        start, position == std::string_view::npos ? std::string_view::npos : position - start);
     const size_t tab1 = row.find('\t');
     const size_t tab2 = tab1 == std::string_view::npos ? tab1 : row.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos) continue;
@@ -154,6 +155,39 @@ std::string WriteSubtitles(const std::vector<Cue>& cues, SubtitleFormat format) 
     out += text + "\n\n";
   }
   return out;
+}
+
+std::optional<std::vector<Cue>> CaptureCues(const CaptureFolder& capture, const CodePage& page,
+                                            std::string* error) {
+  const auto script = ReadFile(capture.folder / "script.tsv", error);
+  if (!script) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(script->data()), script->size());
+  return MakeCues(ParseScriptRows(text), capture.virtual_ms, page);
+}
+
+int SubtitlesCommand(const std::filesystem::path& capture_path, const std::filesystem::path& out,
+                     int codepage, Console& console) {
+  const auto format = FormatOf(out.filename().string());
+  if (!format) {
+    console.err << out.string() << ": error: subtitles are written as .srt or .vtt\n";
+    return kExitDataProblem;
+  }
+  std::string error;
+  const auto page = CodePage::Open(codepage, &error);
+  const auto capture = page ? ReadCaptureFolder(capture_path, &error) : std::nullopt;
+  const auto cues = capture ? CaptureCues(*capture, *page, &error) : std::nullopt;
+  if (!cues) {
+    console.err << error << "\n";
+    return kExitDataProblem;
+  }
+  const std::string text = WriteSubtitles(*cues, *format);
+  if (!WriteFileAtomic(out, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                       &error)) {
+    console.err << error << "\n";
+    return kExitDataProblem;
+  }
+  console.out << out.string() << ": " << cues->size() << " cues\n";
+  return kExitOk;
 }
 
 }  // namespace introkit::video

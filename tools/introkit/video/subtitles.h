@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "capture_folder.h"
+#include "console.h"
 #include "translate/code_page.h"
 
 namespace introkit::video {
@@ -44,5 +46,15 @@ std::optional<SubtitleFormat> FormatOf(const std::string& file_name);
 std::string Timestamp(uint64_t ms, SubtitleFormat format);
 
 std::string WriteSubtitles(const std::vector<Cue>& cues, SubtitleFormat format);
+
+// The cues of a captured run: its script.tsv up to the run's end. nullopt
+// and a message naming the file when script.tsv cannot be read.
+std::optional<std::vector<Cue>> CaptureCues(const CaptureFolder& capture,
+                                            const translate::CodePage& page, std::string* error);
+
+// `introkit subtitles CAPTURE OUT.srt|OUT.vtt`: the capture's texts, read
+// in the code page `codepage`, as SubRip or WebVTT by OUT's extension.
+int SubtitlesCommand(const std::filesystem::path& capture, const std::filesystem::path& out,
+                     int codepage, Console& console);
 
 }  // namespace introkit::video

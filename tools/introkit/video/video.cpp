@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "file_io.h"
 #include "sheet.h"
+#include "subtitles.h"
 
 namespace introkit::video {
 
@@ -79,7 +81,8 @@ std::optional<VideoSize> ParseVideoSize(const std::string& text) {
 }
 
 std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
-                                         const std::filesystem::path& out) {
+                                         const std::filesystem::path& out,
+                                         const std::optional<std::filesystem::path>& subtitles) {
   // The concat reader in its safe mode takes only plain relative file names
   // from the list, so a list cannot make ffmpeg read files elsewhere.
   std::vector<std::string> a = {"-nostdin", "-hide_banner", "-loglevel", "error", "-nostats"};
@@ -88,6 +91,7 @@ std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize
            {"-f", "concat", "-safe", "1", "-i", (capture.folder / "frames.ffconcat").string()});
   const bool audio = capture.has_audio;
   if (audio) a.insert(a.end(), {"-i", (capture.folder / "audio.wav").string()});
+  if (subtitles) a.insert(a.end(), {"-f", "srt", "-i", subtitles->string()});
   const std::string picture = "fps=70,scale=" + std::to_string(size.width) + ":" +
                               std::to_string(size.height) + ":flags=neighbor,setsar=1";
   a.insert(a.end(), {"-map", "0:v", "-vf", picture, "-c:v", "libx264", "-preset", "veryfast",
@@ -96,6 +100,9 @@ std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize
     const std::string delay = std::to_string(capture.audio_start_ms.value_or(0));
     a.insert(a.end(), {"-map", "1:a", "-af", "adelay=delays=" + delay + ":all=1", "-c:a", "aac",
                        "-b:a", "128k"});
+  }
+  if (subtitles) {
+    a.insert(a.end(), {"-map", std::string(audio ? "2" : "1") + ":s", "-c:s", "mov_text"});
   }
   a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4", out.string()});
   return a;
@@ -112,8 +119,33 @@ std::optional<std::filesystem::path> FindProgram(const std::string& program) {
   return std::nullopt;
 }
 
+namespace {
+
+// The capture's texts as a SubRip file beside `out`, for ffmpeg to read;
+// nullopt (a video without subtitles) when the run showed no text.
+std::optional<std::filesystem::path> WriteSubtitleTrack(const CaptureFolder& capture,
+                                                        const std::filesystem::path& out,
+                                                        int codepage, Console& console) {
+  std::string error;
+  const auto page = translate::CodePage::Open(codepage, &error);
+  const auto cues = page ? CaptureCues(capture, *page, &error) : std::nullopt;
+  if (!cues) console.err << error << "; the video has no subtitles\n";
+  if (!cues || cues->empty()) return std::nullopt;
+  const std::string text = WriteSubtitles(*cues, SubtitleFormat::kSrt);
+  const std::filesystem::path file =
+      out.parent_path() / ("." + out.filename().string() + ".srt-" + std::to_string(::getpid()));
+  if (!WriteFileAtomic(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                       &error)) {
+    console.err << error << "; the video has no subtitles\n";
+    return std::nullopt;
+  }
+  return file;
+}
+
+}  // namespace
+
 int VideoCommand(const std::filesystem::path& capture_path, const std::filesystem::path& out,
-                 VideoSize size, Console& console) {
+                 VideoSize size, int codepage, Console& console) {
   std::string error;
   const auto capture = ReadCaptureFolder(capture_path, &error);
   if (!capture) {
@@ -130,9 +162,11 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
     console.err << capture_path.string() << ": no audio.wav; the video is silent\n";
   const std::filesystem::path temporary =
       out.parent_path() / ("." + out.filename().string() + ".tmp-" + std::to_string(::getpid()));
-  const int status = RunFfmpeg(*ffmpeg, FfmpegArguments(*capture, size, temporary),
+  const auto subtitles = WriteSubtitleTrack(*capture, out, codepage, console);
+  const int status = RunFfmpeg(*ffmpeg, FfmpegArguments(*capture, size, temporary, subtitles),
                                capture->virtual_ms, out.string(), console);
   std::error_code ec;
+  if (subtitles) std::filesystem::remove(*subtitles, ec);
   if (status != 0) {
     std::filesystem::remove(temporary, ec);
     console.err << out.string() << ": ffmpeg failed (status " << status << ")\n";
@@ -146,7 +180,8 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
   }
   console.out << out.string() << ": " << size.width << "x" << size.height << ", "
               << SheetTime(capture->virtual_ms)
-              << (capture->has_audio ? ", with sound" : ", silent") << "\n";
+              << (capture->has_audio ? ", with sound" : ", silent")
+              << (subtitles ? ", with subtitles" : "") << "\n";
   return kExitOk;
 }
 

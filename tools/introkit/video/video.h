@@ -23,14 +23,18 @@ std::optional<VideoSize> ParseVideoSize(const std::string& text);
 // The program's argument vector for ffmpeg (without the program itself):
 // the frames from frames.ffconcat at the 70 Hz retrace rate, scaled with
 // nearest-neighbour to `size`; with audio.wav, its sound delayed by
-// audio_start_ms; progress reports on standard output.
-std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
-                                         const std::filesystem::path& out);
+// audio_start_ms; with `subtitles` (a SubRip file), its cues as the MP4's
+// subtitle track; progress reports on standard output.
+std::vector<std::string> FfmpegArguments(
+    const CaptureFolder& capture, VideoSize size, const std::filesystem::path& out,
+    const std::optional<std::filesystem::path>& subtitles = std::nullopt);
 
 // The full path of `program` found on PATH, or nullopt.
 std::optional<std::filesystem::path> FindProgram(const std::string& program);
 
+// The capture's texts, read in the code page `codepage`, go into the video
+// as its subtitle track.
 int VideoCommand(const std::filesystem::path& capture, const std::filesystem::path& out,
-                 VideoSize size, Console& console);
+                 VideoSize size, int codepage, Console& console);
 
 }  // namespace introkit::video
