@@ -2,9 +2,11 @@
 // real PNG files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include "demo/demo.h"
 #include "images/image_records.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
+#include "project/starter.h"
 #include "support/shown_levels.h"
 
 namespace introkit {
@@ -263,6 +265,24 @@ TEST(FontCli, BdfFontWithAndWithoutShadow) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("broken.bdf: not a font FreeType reads"), std::string::npos) << run.err;
   EXPECT_FALSE(folder.Exists("B.JFT"));
+}
+
+// The same font as PCF (X11's compiled form, made by bdftopcf) gives the
+// same glyphs: the starter's font, with its space and its descenders.
+TEST(FontCli, APcfFontGivesTheGlyphsOfItsBdf) {
+  TempFolder folder;
+  folder.Write("font.bdf", project::FontAsBdf(demo::FontGlyphs()));
+  const auto compiled =
+      test_support::RunProcess({"/usr/bin/bdftopcf", "-o", "font.pcf", "font.bdf"}, folder.path());
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  for (const char* font : {"font.bdf", "font.pcf"}) {
+    const auto run =
+        Kit(folder, {"font", "from-bdf", std::string(font) + ".JFT", font, "--shadow"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
+  EXPECT_EQ(folder.Read("font.pcf.JFT"), folder.Read("font.bdf.JFT"));
+  EXPECT_EQ(LoadRecords(folder.Read("font.pcf.JFT"), kMaxGlyphs).records.size(),
+            demo::FontGlyphs().size());
 }
 
 }  // namespace
