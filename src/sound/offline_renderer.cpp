@@ -96,9 +96,7 @@ bool OfflineRenderer::Load(std::span<const uint8_t> member, std::string* error) 
   }
   Sequencer& sequencer = parts_->sequencer;
   sequencer.BuildStepTable(parts_->rate);
-  sequencer.Song.Speed = 255;
-  sequencer.ResetChannels();
-  sequencer.HaltSequencer();
+  sequencer.ResetForOutput();
   sequencer.PlayMusic(parts_->module);
   parts_->master_volume = 255;
   return true;
