@@ -25,8 +25,8 @@ PackMember* FindMember(std::vector<PackMember>& members, const char* name) {
   return nullptr;
 }
 
-// The script and the font a translation works on; nullptr after the
-// message when the bank lacks one.
+// Whether the bank has the script and the font a translation works on;
+// false after the message when it lacks one.
 bool HasScriptAndFont(BuiltProject& built, Console& console) {
   for (const char* name : {intro::kScriptMember, intro::kFontMember}) {
     if (FindMember(built.members, name)) continue;
