@@ -1,12 +1,13 @@
 // The font side of a translation: the style learnt from the intro's font,
 // glyphs drawn by FreeType from other fonts in that style, and the panel's
 // room measured with the font's widths.
+#include "font/font_style.h"
+
 #include <gtest/gtest.h>
 
 #include "demo/demo.h"
-#include "support/temp_folder.h"
-#include "font/font_style.h"
 #include "font/glyph_source.h"
+#include "support/temp_folder.h"
 
 namespace introkit {
 namespace {
@@ -54,6 +55,21 @@ F0
 ENDCHAR
 ENDFONT
 )";
+
+// Runs of rows with ink, parted by rows without: 2 for a letter with its
+// accent above it.
+int InkBands(const InkGlyph& glyph) {
+  int bands = 0;
+  bool last = false;
+  for (int y = 0; y < glyph.height; ++y) {
+    bool ink = false;
+    for (int x = 0; x < glyph.width; ++x)
+      ink |= glyph.ink[static_cast<size_t>(y) * glyph.width + x] != 0;
+    bands += ink && !last;
+    last = ink;
+  }
+  return bands;
+}
 
 std::string Art(const ImageRecord& record) {
   std::string out;
@@ -144,10 +160,16 @@ TEST(FontStyle, OutlineFontsAreDrawnAtTheFontsCapitalHeight) {
               static_cast<long>(drawn.record.pixels.size()));
   }
   EXPECT_FALSE(source->Glyph(U'\U0001F680'));  // no rocket in the font
-  const auto e_acute = source->GlyphWithin(U'\u00C9', RowsAbove(*style), RowsBelow(*style));
-  ASSERT_TRUE(e_acute);
-  EXPECT_EQ(DrawInStyle(*e_acute, *style).rows_cut, 0);
-  EXPECT_EQ(e_acute->top, 7);
+  // A capital with an accent comes smaller, and with its accent: at some
+  // sizes the hinting drops the accent, and those sizes are passed over.
+  for (char32_t c : {U'\u00C9', U'\u00DC', U'\u00C0'}) {
+    const auto capital = source->GlyphWithin(c, RowsAbove(*style), RowsBelow(*style));
+    ASSERT_TRUE(capital) << static_cast<uint32_t>(c);
+    EXPECT_EQ(DrawInStyle(*capital, *style).rows_cut, 0) << static_cast<uint32_t>(c);
+    EXPECT_LE(capital->top, 7) << static_cast<uint32_t>(c);
+    EXPECT_EQ(InkBands(*capital), 2) << static_cast<uint32_t>(c) << "\n"
+                                     << Art(DrawInStyle(*capital, *style).record);
+  }
   EXPECT_EQ(source->Glyph(U'H')->height, 7);  // the chosen size stays
 }
 

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "file_io.h"
@@ -30,11 +31,25 @@ struct ErrorText {
 constexpr ErrorText kErrorTexts[] =
 #include FT_ERRORS_H
 
-std::string FreeTypeError(FT_Error error) {
+    std::string FreeTypeError(FT_Error error) {
   for (const ErrorText& entry : kErrorTexts) {
     if (entry.text && entry.code == error) return entry.text;
   }
   return "FreeType error " + std::to_string(error);
+}
+
+// Runs of rows with ink, parted by rows without: an accent over its letter
+// is a run of its own.
+int InkBands(const InkGlyph& glyph) {
+  int bands = 0;
+  bool inked_before = false;
+  for (int y = 0; y < glyph.height; ++y) {
+    const auto row = glyph.ink.begin() + static_cast<ptrdiff_t>(y) * glyph.width;
+    const bool inked = std::any_of(row, row + glyph.width, [](uint8_t v) { return v != 0; });
+    bands += inked && !inked_before;
+    inked_before = inked;
+  }
+  return bands;
 }
 
 }  // namespace
@@ -42,7 +57,7 @@ std::string FreeTypeError(FT_Error error) {
 struct GlyphSource::Face {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  int pixels = 0;  // the chosen size of an outline font
+  int pixels = 0;              // the chosen size of an outline font
   std::vector<uint8_t> bytes;  // the file, for a face read from memory
   ~Face() {
     if (face) FT_Done_Face(face);
@@ -76,9 +91,9 @@ std::optional<GlyphSource> GlyphSource::FromBytes(std::vector<uint8_t> bytes,
   auto face = std::make_shared<Face>();
   face->bytes = std::move(bytes);
   if (const FT_Error e = FT_Init_FreeType(&face->library)) return fail(FreeTypeError(e));
-  if (const FT_Error e = FT_New_Memory_Face(face->library, face->bytes.data(),
-                                            static_cast<FT_Long>(face->bytes.size()), 0,
-                                            &face->face)) {
+  if (const FT_Error e =
+          FT_New_Memory_Face(face->library, face->bytes.data(),
+                             static_cast<FT_Long>(face->bytes.size()), 0, &face->face)) {
     return fail("not a font FreeType reads (" + FreeTypeError(e) + ")");
   }
   // Prefer a Unicode map; a bitmap font without one keeps its own codes.
@@ -115,8 +130,9 @@ bool GlyphSource::SizeForCapHeight(int cap_height, std::string* error) {
         return true;
       }
     }
-    if (error) *error = path_.string() + ": no size draws a capital H " +
-                        std::to_string(cap_height) + " rows tall";
+    if (error)
+      *error = path_.string() + ": no size draws a capital H " + std::to_string(cap_height) +
+               " rows tall";
     return false;
   }
   if (face->num_fixed_sizes < 1) {
@@ -138,8 +154,7 @@ bool GlyphSource::Has(char32_t character) const {
   return FT_Get_Char_Index(face_->face, character) != 0;
 }
 
-std::optional<InkGlyph> GlyphSource::GlyphWithin(char32_t character, int above,
-                                                 int below) const {
+std::optional<InkGlyph> GlyphSource::GlyphWithin(char32_t character, int above, int below) const {
   const std::optional<InkGlyph> chosen = Glyph(character);
   auto fits = [&](const InkGlyph& glyph) {
     return glyph.top <= above && glyph.height - glyph.top <= below;
@@ -147,10 +162,13 @@ std::optional<InkGlyph> GlyphSource::GlyphWithin(char32_t character, int above,
   if (!chosen || fits(*chosen) || face_->pixels == 0) return chosen;
   FT_Face face = face_->face;
   std::optional<InkGlyph> found;
+  // At some small sizes the hinting merges an accent into its letter or
+  // drops it; such a size would fit and show another letter.
+  const int parts = InkBands(*chosen);
   for (int pixels = face_->pixels - 1; pixels >= 1 && !found; --pixels) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) continue;
     const auto smaller = Glyph(character);
-    if (smaller && fits(*smaller)) found = smaller;
+    if (smaller && fits(*smaller) && InkBands(*smaller) == parts) found = smaller;
   }
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(face_->pixels));
   return found ? found : chosen;
@@ -168,7 +186,8 @@ std::optional<InkGlyph> GlyphSource::Glyph(char32_t character) const {
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pitch < 0) return std::nullopt;  // rows stored bottom up: not what rendering gives
-  if (static_cast<int>(bitmap.width) > kMaxPixelSize || static_cast<int>(bitmap.rows) > kMaxPixelSize) {
+  if (static_cast<int>(bitmap.width) > kMaxPixelSize ||
+      static_cast<int>(bitmap.rows) > kMaxPixelSize) {
     return std::nullopt;
   }
   // Placements beyond a screen's size are no glyph for the panel (and would

@@ -17,8 +17,8 @@ namespace introkit {
 struct InkGlyph {
   int width = 0, height = 0;
   int left = 0, top = 0;
-  int advance = 0;            // pixels the pen moves on
-  std::vector<uint8_t> ink;   // width x height, 1 for ink
+  int advance = 0;           // pixels the pen moves on
+  std::vector<uint8_t> ink;  // width x height, 1 for ink
 };
 
 class GlyphSource {
@@ -47,8 +47,9 @@ class GlyphSource {
 
   // The glyph at the chosen size or, for an outline font whose glyph at
   // that size reaches more than `above` rows over the baseline or `below`
-  // rows under it, at the largest smaller size at which it fits (a capital
-  // with an accent keeps its accent). When none fits, at the chosen size.
+  // rows under it, at the largest smaller size at which it fits with as
+  // many parts (a capital keeps its accent, apart from the letter). When
+  // none fits, at the chosen size.
   std::optional<InkGlyph> GlyphWithin(char32_t character, int above, int below) const;
 
   const std::filesystem::path& path() const { return path_; }
