@@ -313,5 +313,57 @@ TEST(ProjectCommands, BuildWithoutAProjectFileNamesIt) {
   EXPECT_NE(built.err.find("d/intro.toml: cannot open"), std::string::npos) << built.err;
 }
 
+// A language's bank goes beside the bank, with the script and the font
+// changed and every other member as it is; a language that cannot be built
+// writes nothing.
+TEST_F(StarterFolder, ALanguageIsBuiltIntoItsOwnFolderOrNotAtAll) {
+  const auto built = Kit(folder_, {"build", "d", "--lang", "fr"});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_NE(built.out.find("d/build/fr/intro.-0: 8 members (script translated; "),
+            std::string::npos)
+      << built.out;
+  const Members french = BankMembers(folder_.Read("d/build/fr/intro.-0"));
+  for (const auto& [name, bytes] : Bank()) {
+    const bool translated = name == "INTRO.DLG" || name == "TOVAK1.JFT";
+    EXPECT_EQ(french.at(name) != bytes, translated) << name;
+  }
+  EXPECT_NE(Text(french.at("INTRO.DLG")).find("/Bien re\x87u, commandant."), std::string::npos);
+  EXPECT_EQ(folder_.Read("d/build/fr/TOVAK.CFG"), folder_.Read("d/build/TOVAK.CFG"));
+  EXPECT_EQ(folder_.Read("d/build/fr/TOVAK.TOP"), folder_.Read("d/build/TOVAK.TOP"));
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<void(const test_support::TempFolder&)> change;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no such language",
+       {"--lang", "de"},
+       [](auto&) {},
+       "d/intro.toml: error: no [translations.de] table"},
+      {"a letter without a glyph",
+       {"--lang", "fr"},
+       [](auto& f) { Replace(f, "d/intro.toml", "font = \"accents.bdf\"\n", ""); },
+       "d/fr.po:"},
+      {"a PO file that is not there",
+       {"--lang", "fr"},
+       [](auto& f) { std::filesystem::remove(f / "d/fr.po"); },
+       "fr.po"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_ / "d/build/fr");
+    c.change(folder_);
+    std::vector<std::string> arguments = {"build", "d"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const auto run = Kit(folder_, arguments);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(folder_.Exists("d/build/fr/intro.-0"));
+    EXPECT_TRUE(folder_.Exists("d/build/intro.-0"));
+  }
+}
+
 }  // namespace
 }  // namespace introkit::test
