@@ -84,7 +84,7 @@ std::optional<Language> OpenLanguage(const BuiltProject& built, const Translatio
   return language;
 }
 
-translate::LanguageResult Translate(BuiltProject& built, const Language& language) {
+translate::LanguageResult TranslateBank(BuiltProject& built, const Language& language) {
   const translate::LanguageSource source{FindMember(built.members, intro::kScriptMember)->data,
                                          FindMember(built.members, intro::kFontMember)->data,
                                          intro::kFontMember,
@@ -141,7 +141,7 @@ int TranslateCheckCommand(const std::filesystem::path& folder, const std::filesy
   if (!built) return kExitDataProblem;
   const auto language = OpenLanguage(*built, RecipeForPo(*built, po), po, console);
   if (!language) return kExitDataProblem;
-  return Report(InFile(Translate(*built, *language).findings, po), console.out);
+  return Report(InFile(TranslateBank(*built, *language).findings, po), console.out);
 }
 
 int BuildLanguage(const BuiltProject& built, const std::string& language, bool allow_errors,
@@ -157,7 +157,7 @@ int BuildLanguage(const BuiltProject& built, const std::string& language, bool a
   const std::filesystem::path po = built.folder / recipe->po;
   const auto opened = OpenLanguage(copy, recipe, po, console);
   if (!opened) return kExitDataProblem;
-  const translate::LanguageResult result = Translate(copy, *opened);
+  const translate::LanguageResult result = TranslateBank(copy, *opened);
   Report(InFile(result.findings, po), console.err);
   const std::filesystem::path into = built.out / language;
   if (!result.members) {
