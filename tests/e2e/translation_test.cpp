@@ -161,7 +161,9 @@ TEST(Translation, TheFrenchBuildPlaysWithItsOwnLettersAndCarriesSubtitles) {
   }
   EXPECT_EQ(panel_colours.size(), 3u);
 
-  // Subtitles: a cue per text, starting where script.tsv says.
+  // Subtitles: a cue per text that was on screen, starting where script.tsv
+  // says. The starter's speaker A line without a mouth is replaced by B's
+  // in the same retrace: it never shows, and has no cue.
   kit.Ok({"subtitles", "d/build/fr/capture", "fr.srt"});
   kit.Ok({"subtitles", "d/build/fr/capture", "fr.vtt"});
   const std::string srt = test_support::ReadText(kit.folder / "fr.srt");
@@ -169,9 +171,12 @@ TEST(Translation, TheFrenchBuildPlaysWithItsOwnLettersAndCarriesSubtitles) {
   for (const auto& row : french.script) {
     if (row.size() == 3 && row[2].size() > 1 &&
         std::string("-*+/}=").find(row[2][0]) != std::string::npos) {
-      text_starts.push_back(std::stoull(row[1]));
+      const uint64_t ms = std::stoull(row[1]);
+      if (!text_starts.empty() && text_starts.back() == ms) text_starts.pop_back();
+      text_starts.push_back(ms);
     }
   }
+  EXPECT_EQ(srt.find("Remplacez"), std::string::npos) << srt;
   std::vector<uint64_t> cue_starts;
   std::istringstream cues(srt);
   for (std::string line; std::getline(cues, line);) {

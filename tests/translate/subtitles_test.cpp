@@ -62,6 +62,21 @@ TEST(Subtitles, ACueFromEachTextToWhatClearsOrCoversThePanel) {
   }
 }
 
+TEST(Subtitles, ATextCoveredAtOnceHasNoCue) {
+  const auto cues = MakeCues(ParseScriptRows("retrace\tms\tline\n"
+                                             "7\t100\t*Gone at once.\n"
+                                             "7\t100\t/Seen.\n"
+                                             "9\t128\tS[bridge.pcx  ]\n"
+                                             "9\t128\t=Seen too, till the end.\n"),
+                             300, Page());
+  ASSERT_EQ(cues.size(), 2u);
+  EXPECT_EQ(cues[0].text, "Seen.");
+  EXPECT_EQ(cues[0].start_ms, 100u);
+  EXPECT_EQ(cues[0].end_ms, 128u);
+  EXPECT_EQ(cues[1].start_ms, 128u);
+  EXPECT_EQ(cues[1].end_ms, 300u);
+}
+
 TEST(Subtitles, SubRipAndWebVtt) {
   const std::vector<Cue> cues = {{14, 2882, "", "Space Station Liberty"},
                                  {3'723'004, 3'725'000, "Speaker B", "<b> & \xC3\xA9"}};

@@ -100,7 +100,9 @@ std::vector<Cue> MakeCues(const std::vector<ScriptRow>& rows, uint64_t end_ms,
         break;
       }
     }
-    cue.end_ms = std::max(cue.end_ms, cue.start_ms);
+    // A text covered in the same retrace was never on screen; a cue of no
+    // time would show nothing (and WebVTT has none).
+    if (cue.end_ms <= cue.start_ms) continue;
     if (texts.front().speaker != 0) {
       cue.speaker = translate::SpeakerName(texts.front().speaker);
       cue.speaker[0] = static_cast<char>(cue.speaker[0] - 'a' + 'A');

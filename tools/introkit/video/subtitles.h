@@ -33,7 +33,8 @@ struct Cue {
 
 // A cue per speaker or narration line with text; it ends where the next
 // such line, a full-screen picture or an animation begins, or at the run's
-// end (`end_ms`).
+// end (`end_ms`). A text that ends where it begins was never seen and has
+// no cue.
 std::vector<Cue> MakeCues(const std::vector<ScriptRow>& rows, uint64_t end_ms,
                           const translate::CodePage& page);
 
