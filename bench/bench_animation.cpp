@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "anim_file.h"
+#include "anim/anim_file.h"
 #include "gfx/animation_decode.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "music_mod.h"
-#include "music_pack.h"
+#include "music/music_mod.h"
+#include "music/music_pack.h"
 #include "sound/module_format.h"
 #include "sound/offline_renderer.h"
 

@@ -1,11 +1,15 @@
 // Whole runs of the player, headless: how many seconds of the intro one
-// second of the host runs, without and with the frame capture.
+// second of the host runs, without and with the frame capture; and the demo
+// intro, a dialogue bank whose music plays through the Sound Blaster, where
+// the card's interrupts come between the status polls of every wait.
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <iostream>
 #include <string>
 
-#include "host/capture.h"
+#include "demo/demo.h"
+#include "host/capture/capture.h"
 #include "support/media_builder.h"
 
 namespace {
@@ -27,16 +31,38 @@ struct Result {
   double virtual_seconds = 0;
   double wall_seconds = 0;
   size_t frames = 0;
+  uint64_t blocks = 0;  // sound blocks the card played
 };
 
-Result RunOnce(bool capture) {
+// The demo's bank, configuration and score file in the fixture's folder,
+// the card where the configuration puts it (as the host places it).
+void InstallDemo(test_support::SystemFixture& f) {
+  std::ostream quiet(nullptr);  // the command's report of what it wrote
+  introkit::Console console{quiet, std::cerr};
+  introkit::demo::DemoCommand(f.folder.path(), console);
+  const runtime::Config config = introkit::demo::Configuration();
+  f.machine->sound_blaster().Place(config.SbPort(), config.SbIrq());
+  f.system->bank.InitBank();
+  f.system->bank.BankName = "intro.-0";
+}
+
+enum class Bank { kDialogue, kDemo };
+
+Result RunOnce(bool capture, Bank bank = Bank::kDialogue) {
   test_support::SystemFixture f;
-  test_support::InstallBank(f, test_support::IntroMembers(BenchScript()));
+  if (bank == Bank::kDemo) {
+    InstallDemo(f);
+  } else {
+    test_support::InstallBank(f, test_support::IntroMembers(BenchScript()));
+  }
   std::unique_ptr<host::Capture> recorder;
+  host::FrameSampler screen;
   if (capture) {
     recorder = std::make_unique<host::Capture>(f.folder / "capture", *f.machine);
-    f.machine->vga().SetRetraceObserver(
-        [&](uint64_t count, platform::VirtualTime when) { recorder->OnRetrace(count, when); });
+    f.machine->vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime when) {
+      const bool changed = screen.Sample(*f.machine);
+      recorder->OnFrame(screen, changed, count, when);
+    });
   }
   const auto start = std::chrono::steady_clock::now();
   const uint8_t code = f.system->Run();
@@ -46,13 +72,14 @@ Result RunOnce(bool capture) {
   result.virtual_seconds = static_cast<double>(f.machine->now()) / 1e9;
   result.wall_seconds = std::chrono::duration<double>(end - start).count();
   result.frames = recorder ? recorder->frame_count() : 0;
+  result.blocks = f.machine->sound_blaster().blocks_played();
   return result;
 }
 
-Result Best(bool capture, int runs) {
+Result Best(bool capture, int runs, Bank bank = Bank::kDialogue) {
   Result best;
   for (int i = 0; i < runs; ++i) {
-    const Result r = RunOnce(capture);
+    const Result r = RunOnce(capture, bank);
     if (i == 0 || r.wall_seconds < best.wall_seconds) best = r;
   }
   return best;
@@ -63,6 +90,7 @@ Result Best(bool capture, int runs) {
 int main() {
   const Result plain = Best(false, 5);
   const Result captured = Best(true, 2);
+  const Result demo = Best(false, 7, Bank::kDemo);
   std::printf("whole runs, headless, best of runs      intro s    host s   speed\n");
   std::printf("  without capture                      %8.1f  %8.3f  %6.0fx\n",
               plain.virtual_seconds, plain.wall_seconds,
@@ -70,5 +98,9 @@ int main() {
   std::printf("  with capture (%5zu frames)           %8.1f  %8.3f  %6.0fx\n", captured.frames,
               captured.virtual_seconds, captured.wall_seconds,
               captured.virtual_seconds / captured.wall_seconds);
+  std::printf("  demo with music (%4llu blocks)         %8.1f  %8.3f  %6.0fx\n",
+              static_cast<unsigned long long>(demo.blocks), demo.virtual_seconds, demo.wall_seconds,
+              demo.virtual_seconds / demo.wall_seconds);
+  std::printf("headless: %.1fx real time\n", demo.virtual_seconds / demo.wall_seconds);
   return 0;
 }

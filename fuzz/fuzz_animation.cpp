@@ -1,19 +1,22 @@
 // Fuzzes the animation player: the input as an animation member of a bank,
 // played by PlayAnimation onto display page 0, which must change only in its
 // first 64000 bytes while page 1 stays as it was; and the pure decoders on
-// the same bytes with targets of exactly 64000 bytes.
+// the same bytes with targets of exactly 64000 bytes. The bank lives in
+// memory and the retrace waits return at once (quick_retrace.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "../tests/support/temp_folder.h"
 #include "gfx/animation_decode.h"
 #include "intro/system.h"
 #include "platform/machine.h"
+#include "platform/memory_file_system.h"
+#include "quick_retrace.h"
 
 namespace {
 
@@ -23,19 +26,17 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-test_support::TempFolder& Folder() {
-  static test_support::TempFolder folder;
-  return folder;
-}
-
 void PlayMember(const uint8_t* data, size_t size) {
-  Folder().Write("intro.-0",
-                 test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size)}}));
+  auto files = std::make_shared<platform::MemoryFileSystem>();
+  files->Put("intro.-0",
+             test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size)}}));
   platform::MachineSettings settings;
-  settings.folder = Folder().path();
+  settings.files = files;
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;
   platform::Machine machine(settings);
+  machine.dos().SetHostReportSink([](std::string_view) {});
+  const fuzz_support::QuickRetrace quick_retrace(machine);
   auto system = std::make_unique<intro::System>(machine);
   system->bank.InitBank();
   system->bank.BankName = "intro.-0";
@@ -50,10 +51,11 @@ void PlayMember(const uint8_t* data, size_t size) {
   } catch (const platform::ProcessExit&) {
     return;  // a refused member, or a heap too small
   }
+  static const std::vector<uint8_t> untouched(65536, kSentinel);
   const auto shown = machine.vga().Page(0);
-  Check(std::all_of(shown.begin() + 64000, shown.end(), [](uint8_t b) { return b == kSentinel; }));
+  Check(std::memcmp(shown.data() + 64000, untouched.data(), shown.size() - 64000) == 0);
   const auto other = machine.vga().Page(1);
-  Check(std::all_of(other.begin(), other.end(), [](uint8_t b) { return b == kSentinel; }));
+  Check(std::memcmp(other.data(), untouched.data(), other.size()) == 0);
 }
 
 void DecodeBytes(const uint8_t* data, size_t size) {

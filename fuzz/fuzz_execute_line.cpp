@@ -2,8 +2,9 @@
 // kind, the grey mode and which keys are held; the rest is split into script
 // lines at line feeds, each executed with ExecuteLine on a system that has
 // the faces, the font and the off-screen frame of a small bank loaded. Space
-// is held, so waits return at once; an exit of the program (a missing
-// member, Escape held) ends the input.
+// is held, so waits return at once, and the retrace waits of pictures,
+// fades and animations return at once too (quick_retrace.h); an exit of the
+// program (a missing member, Escape held) ends the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "intro/system.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
+#include "quick_retrace.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;
   platform::Machine machine(settings);
+  const fuzz_support::QuickRetrace quick_retrace(machine);
   auto system = std::make_unique<intro::System>(machine);
   auto& config = system->runtime.config.record;
   config[9] = options & 3;          // VideoCard 0 to 3

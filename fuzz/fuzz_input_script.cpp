@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/input_script.h"
+#include "host/core/input_script.h"
 #include "platform/machine.h"
 
 namespace {

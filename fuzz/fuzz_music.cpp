@@ -1,8 +1,11 @@
 // Fuzzes the music module: the input is a whole "4md" member, loaded by the
-// player's loader and played by its sequencer and mixer for 500 blocks at
-// the device the first byte picks. Nothing may crash, hang or read outside
-// a block; the row the sequencer reads next always lies in the pattern
-// block.
+// player's loader and played by its sequencer for 500 ticks at the device
+// the first byte picks. The mixer mixes the first 10 blocks whole and then
+// 16 bytes a tick: every row and effect of ten seconds of song is reached,
+// and the channels still run through sample ends and loops, without paying
+// for ten seconds of sound. Nothing may crash, hang or read
+// outside a block; the row the sequencer reads next always lies in the
+// pattern block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +20,8 @@
 
 namespace {
 constexpr uint32_t kBlocks = 500;
+constexpr uint32_t kWholeBlocks = 10;
+constexpr size_t kShortBlock = 16;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -32,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint32_t pattern_bytes = renderer.pattern_block_bytes();
   for (uint32_t b = 0; b < kBlocks; ++b) {
     if (renderer.sequencer().Song.RowOffset + sound::format::kRowSize > pattern_bytes) std::abort();
-    renderer.RenderBlock(block);
+    renderer.RenderBlock(b < kWholeBlocks ? std::span<uint8_t>(block)
+                                          : std::span<uint8_t>(block).first(kShortBlock));
   }
   return 0;
 }

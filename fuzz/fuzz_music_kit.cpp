@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-#include "music_info.h"
-#include "music_mod.h"
-#include "music_pack.h"
+#include "music/music_info.h"
+#include "music/music_mod.h"
+#include "music/music_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

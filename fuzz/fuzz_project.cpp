@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "project/build_state.h"
 #include "project/project_file.h"
 

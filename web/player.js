@@ -18,23 +18,8 @@ const image = context.createImageData(320, 200);
 const statusLine = document.getElementById('status');
 const textScreen = document.getElementById('text-screen');
 const againButton = document.getElementById('again');
+const stopButton = document.getElementById('stop');
 const hashes = [];
-
-// Browser key codes to the key names of the player's key table.
-const keyNames = (() => {
-  const names = {
-    Escape: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Backspace: 'Backspace',
-    AltLeft: 'LeftAlt', AltRight: 'RightAlt', ControlLeft: 'LeftCtrl', ControlRight: 'RightCtrl',
-    ShiftLeft: 'LeftShift', ShiftRight: 'RightShift', ArrowUp: 'Up', ArrowDown: 'Down',
-    ArrowLeft: 'Left', ArrowRight: 'Right', Insert: 'Insert', Delete: 'Delete', Home: 'Home',
-    End: 'End', PageUp: 'PageUp', PageDown: 'PageDown', CapsLock: 'CapsLock',
-    NumLock: 'NumLock', ScrollLock: 'ScrollLock', NumpadEnter: 'KPEnter',
-  };
-  for (let c = 65; c <= 90; ++c) names['Key' + String.fromCharCode(c)] = String.fromCharCode(c);
-  for (let d = 0; d <= 9; ++d) { names['Digit' + d] = String(d); names['Numpad' + d] = 'KP' + d; }
-  for (let f = 1; f <= 12; ++f) names['F' + f] = 'F' + f;
-  return names;
-})();
 
 // Sound: the card's blocks as AudioBuffers, scheduled back to back a short
 // time ahead, each at the time the card played it.
@@ -101,10 +86,11 @@ window.IntroPage = {
     list.textContent = hashes.join('\n');
     document.title = `done exit=${code} frames=${frames}`;
     againButton.disabled = false;
+    stopButton.disabled = true;
   },
 };
 
-const kInputKey = 1, kInputJoystick = 2, kInputMouse = 3;
+const kInputKey = 1, kInputGamepad = 2, kInputPointer = 3, kInputStop = 4;
 function queueInput(event) {
   if (running && inputQueue.length < 256) inputQueue.push(event);
 }
@@ -125,16 +111,19 @@ function play() {
   for (const file of intro) FS.writeFile(`${folder}/${file.name}`, file.bytes);
   FS.chdir(folder);
   // The host settings, as the other hosts take them from the environment.
-  // The test mode runs as the headless host does: no joystick, no mouse.
+  // The test mode runs as the headless host does: no joystick and no mouse
+  // unless its address asks for them (joystick=present, mouse=present).
   const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
   setSetting('INTRO_INPUT', inputEvents);
-  setSetting('INTRO_JOYSTICK', !testMode && pads.length ? 'present' : 'none');
-  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  setSetting('INTRO_JOYSTICK', testMode ? params.get('joystick') || 'none'
+    : (pads.length ? 'present' : 'none'));
+  setSetting('INTRO_MOUSE', testMode ? params.get('mouse') || 'none' : 'present');
   inputQueue.length = 0;
   hashes.length = 0;
   textScreen.hidden = true;
   againButton.disabled = true;
+  stopButton.disabled = false;
   audio.reset();
   statusLine.textContent = 'Playing';
   runStart = performance.now();
@@ -207,25 +196,26 @@ function layout() {
 }
 
 function wireInput() {
+  // The player's own key table (in the program) says which keys it has;
+  // it sees a held key's repeats as a keyboard sends them.
   const keyHandler = (down) => (event) => {
-    const name = keyNames[event.code];
     audio.start();
-    if (!name) return;
+    if (!Module.ccall('intro_page_has_key', 'number', ['string'], [event.code])) return;
     // The page keeps the keys the player uses for itself.
     event.preventDefault();
-    if (event.repeat && down) return;
-    queueInput({ kind: kInputKey, name, press: down });
+    queueInput({ kind: kInputKey, code: event.code, press: down });
   };
   window.addEventListener('keydown', keyHandler(true));
   window.addEventListener('keyup', keyHandler(false));
   canvas.addEventListener('pointerdown', () => audio.start());
   document.body.addEventListener('click', () => audio.start());
+  // The pointer's place over the canvas, 0 to 1 each way: the program
+  // scales it to the range it set in the mouse driver.
   const pointer = (event) => {
     const rect = canvas.getBoundingClientRect();
-    const x = Math.floor(((event.clientX - rect.left) / rect.width) * 640);
-    const y = Math.floor(((event.clientY - rect.top) / rect.height) * 200);
-    queueInput({ kind: kInputMouse, x: Math.max(0, Math.min(639, x)),
-      y: Math.max(0, Math.min(199, y)), buttons: event.buttons & 3 });
+    const x = Math.max(0, Math.min(1, (event.clientX - rect.left) / rect.width));
+    const y = Math.max(0, Math.min(1, (event.clientY - rect.top) / rect.height));
+    queueInput({ kind: kInputPointer, x, y, buttons: event.buttons & 3 });
   };
   canvas.addEventListener('pointermove', pointer);
   canvas.addEventListener('pointerdown', pointer);
@@ -236,11 +226,12 @@ function wireInput() {
     if (pad) {
       let buttons = 0;
       for (let b = 0; b < 4; ++b) if (pad.buttons[b] && pad.buttons[b].pressed) buttons |= 1 << b;
-      const x = (pad.axes[0] + 1) / 2, y = (pad.axes[1] + 1) / 2;
+      // Both sticks, as the program reads them from the game port.
+      const axes = [0, 1, 2, 3].map((i) => pad.axes[i] || 0);
       const last = pollGamepad.last;
-      if (!last || last.x !== x || last.y !== y || last.buttons !== buttons) {
-        pollGamepad.last = { x, y, buttons };
-        queueInput({ kind: kInputJoystick, x, y, buttons });
+      if (!last || last.buttons !== buttons || axes.some((a, i) => a !== last.axes[i])) {
+        pollGamepad.last = { axes, buttons };
+        queueInput({ kind: kInputGamepad, axes, buttons });
       }
     }
     requestAnimationFrame(pollGamepad);
@@ -272,6 +263,8 @@ function wireFiles() {
     await useFiles(await readPicked(files.length ? files : event.dataTransfer.files));
   });
   againButton.addEventListener('click', () => play());
+  // Stop ends the run as closing the player's window does.
+  stopButton.addEventListener('click', () => { if (running) inputQueue.push({ kind: kInputStop }); });
   document.getElementById('fullscreen').addEventListener('click', () => {
     document.getElementById('screen-box').requestFullscreen();
     canvas.focus();

@@ -105,6 +105,10 @@ void Bank::ExpandToTemp(const BankEntryHeader& header) {
   auto& dos = runtime_.machine.dos();
   const uint32_t work = runtime_.heap.GetMem(kWorkAreaSize);
   const auto temp = dos.Create(TempFile(), /*temporary=*/true);
+  if (temp.error == platform::kDosSharingViolation) {
+    runtime_.FatalError(runtime::kFatalExit,
+                        TempFile() + " is in use: another player runs in this folder.");
+  }
   if (!temp.ok()) {
     runtime_.FatalError(runtime::kFatalExit, TempFile() + " cannot be created. (" +
                                                  runtime::NumberToText(temp.error) + ")");

@@ -9,30 +9,16 @@
 
 namespace gfx {
 
-namespace {
-
-template <typename Number>
-Number ReadNumber(bank::Bank& bank) {
-  std::array<uint8_t, sizeof(Number)> bytes{};  // a member cut short reads as zeros
-  bank.ReadMember(bytes);
-  Number value = 0;
-  for (size_t i = 0; i < bytes.size(); ++i)
-    value |= static_cast<Number>(Number{bytes[i]} << (8 * i));
-  return value;
-}
-
-}  // namespace
-
 void Animation::PlayAnimation(std::string_view name, uint16_t speed) {
   name_ = runtime::UpperCase(name);
   DeltaBuffer = runtime_.heap.GetMem(kDeltaBufferSize);
   auto buffer = runtime_.machine.memory().Bytes(DeltaBuffer, kDeltaBufferSize);
   std::fill(buffer.begin(), buffer.end(), 0);
   bank_.OpenMember(name);
-  ReadFrameTable();
+  ReadHead();
   ReadKeyFrame();
   display_.WaitRetrace(static_cast<uint8_t>(speed + 24));
-  for (uint16_t i = 1; i <= FrameCount; ++i) {
+  for (uint16_t i = 1; i <= Table.FrameCount; ++i) {
     PlayNextDelta();
     display_.WaitRetrace(static_cast<uint8_t>(speed));
   }
@@ -40,32 +26,23 @@ void Animation::PlayAnimation(std::string_view name, uint16_t speed) {
   runtime_.heap.FreeMem(DeltaBuffer, kDeltaBufferSize);
 }
 
-void Animation::ReadFrameTable() {
-  FrameCount = ReadNumber<uint8_t>(bank_);
-  if (FrameCount > kMaxDeltaFrames) {
-    Refuse("has " + std::to_string(FrameCount) + " delta frames, at most " +
-           std::to_string(kMaxDeltaFrames));
+// The head as the player reads it: the count, then the rest of the table
+// only when the count is one it holds. Bytes that a member cut short lacks
+// stay zero.
+void Animation::ReadHead() {
+  std::array<uint8_t, FrameTableBytes(kMaxDeltaFrames)> head{};
+  bank_.ReadMember(std::span(head).first(1));
+  size_t length = 1;
+  if (head[0] <= kMaxDeltaFrames) {
+    length = FrameTableBytes(head[0]);
+    bank_.ReadMember(std::span(head).subspan(1, length - 1));
   }
-  for (uint16_t i = 1; i <= FrameCount; ++i) {
-    FrameOffsets[i] = ReadNumber<uint32_t>(bank_);
-    FrameSizes[i] = ReadNumber<uint16_t>(bank_);
-    if (FrameSizes[i] > kDeltaBufferSize) {
-      Refuse("frame " + std::to_string(i) + " has " + std::to_string(FrameSizes[i]) +
-             " bytes, at most " + std::to_string(kDeltaBufferSize));
-    }
-  }
+  Table = ReadFrameTable(std::span(head).first(length));
+  if (!Table.Refusal.empty()) Refuse(Table.Refusal);
 }
 
 void Animation::ReadKeyFrame() {
-  const uint32_t size = ReadNumber<uint32_t>(bank_);
-  if (size > kMaxKeyFrameSize) {
-    Refuse("key frame has " + std::to_string(size) + " bytes, at most " +
-           std::to_string(kMaxKeyFrameSize));
-  }
-  if (size < kMinKeyFrameSize) {
-    Refuse("key frame has " + std::to_string(size) + " bytes, at least " +
-           std::to_string(kMinKeyFrameSize));
-  }
+  const uint32_t size = Table.KeyFrameSize;
   const uint32_t block = runtime_.heap.GetMem(size);
   bank_.ReadMember(runtime_.machine.memory().Bytes(block, size));
   DecodeKeyFrame(block, static_cast<uint16_t>(size));
@@ -85,9 +62,9 @@ void Animation::DecodeKeyFrame(uint32_t data, uint16_t size) {
 }
 
 void Animation::PlayNextDelta() {
-  bank_.SeekMember(static_cast<int32_t>(FrameOffsets[CurrentFrame]));
+  bank_.SeekMember(static_cast<int32_t>(Table.FrameOffsets[CurrentFrame]));
   // Bytes the member does not hold leave the buffer's older contents in place.
-  bank_.ReadMember(runtime_.machine.memory().Bytes(DeltaBuffer, FrameSizes[CurrentFrame]));
+  bank_.ReadMember(runtime_.machine.memory().Bytes(DeltaBuffer, Table.FrameSizes[CurrentFrame]));
   read_index_ = 0;
   ++CurrentFrame;
   ApplyDelta();

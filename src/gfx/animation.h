@@ -30,14 +30,12 @@ class Animation {
   // `speed` in 8 bits.
   void PlayAnimation(std::string_view name, uint16_t speed);
 
-  uint8_t FrameCount = 0;
-  std::array<uint32_t, kMaxDeltaFrames + 1> FrameOffsets{};  // entries 1 to 100
-  std::array<uint16_t, kMaxDeltaFrames + 1> FrameSizes{};    // entries 1 to 100
-  uint8_t CurrentFrame = 0;                                  // the next delta frame to play
+  FrameTable Table;          // the playing member's head
+  uint8_t CurrentFrame = 0;  // the next delta frame to play
   uint32_t DeltaBuffer = 0;  // linear address of the 64001-byte block while playing
 
  private:
-  void ReadFrameTable();
+  void ReadHead();
   void ReadKeyFrame();
   void DecodeKeyFrame(uint32_t data, uint16_t size);
   void PlayNextDelta();

@@ -1,6 +1,8 @@
 #include "gfx/animation_decode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "gfx/display.h"
 #include "gfx/screen.h"
@@ -11,6 +13,42 @@ namespace {
 constexpr uint8_t kRunMarker = 0xC0;
 constexpr uint8_t kRunLengthMask = 0x3F;
 }  // namespace
+
+FrameTable ReadFrameTable(std::span<const uint8_t> head) {
+  size_t at = 0;
+  auto number = [&](size_t bytes) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < bytes; ++i, ++at) {
+      if (at < head.size()) value |= uint32_t{head[at]} << (8 * i);
+    }
+    return value;
+  };
+  FrameTable table;
+  table.FrameCount = static_cast<uint8_t>(number(1));
+  if (table.FrameCount > kMaxDeltaFrames) {
+    table.Refusal = "has " + std::to_string(table.FrameCount) + " delta frames, at most " +
+                    std::to_string(kMaxDeltaFrames);
+    return table;
+  }
+  for (uint16_t i = 1; i <= table.FrameCount; ++i) {
+    table.FrameOffsets[i] = number(4);
+    table.FrameSizes[i] = static_cast<uint16_t>(number(2));
+    if (table.FrameSizes[i] > kDeltaBufferSize) {
+      table.Refusal = "frame " + std::to_string(i) + " has " + std::to_string(table.FrameSizes[i]) +
+                      " bytes, at most " + std::to_string(kDeltaBufferSize);
+      return table;
+    }
+  }
+  table.KeyFrameSize = number(4);
+  if (table.KeyFrameSize > kMaxKeyFrameSize) {
+    table.Refusal = "key frame has " + std::to_string(table.KeyFrameSize) + " bytes, at most " +
+                    std::to_string(kMaxKeyFrameSize);
+  } else if (table.KeyFrameSize < kMinKeyFrameSize) {
+    table.Refusal = "key frame has " + std::to_string(table.KeyFrameSize) + " bytes, at least " +
+                    std::to_string(kMinKeyFrameSize);
+  }
+  return table;
+}
 
 Palette KeyFramePalette(std::span<const uint8_t> key_frame) {
   Palette palette{};
@@ -46,27 +84,59 @@ void DecodeKeyFramePixels(std::span<const uint8_t> key_frame, std::span<uint8_t>
 void CopyEvenAligned(std::span<const uint8_t> source, std::span<uint8_t> screen, uint16_t target) {
   screen = screen.first(std::min<size_t>(screen.size(), kScreenBytes));
   if (target >= screen.size()) return;
+  // The card takes a byte up to an even address, then words, then a last
+  // byte; the bytes they leave are the source's in order, which one copy writes.
   const size_t n = std::min(source.size(), screen.size() - target);
-  if (n == 0) return;
-  size_t i = 0;
-  if (target & 1) {
-    screen[target] = source[0];
-    i = 1;
-  }
-  for (; i + 1 < n; i += 2) {  // a word: two bytes at an even address
-    screen[target + i] = source[i];
-    screen[target + i + 1] = source[i + 1];
-  }
-  if (i < n) screen[target + i] = source[i];
+  std::copy_n(source.begin(), n, screen.begin() + target);
 }
 
+namespace {
+
+constexpr size_t kZeroRecordBytes = 3;  // skip 0, count 0, one pixel of colour 0
+
+// How many bytes from the start are zero: compared a block at a time, since
+// a tail can be 64000 bytes long.
+size_t LeadingZeros(std::span<const uint8_t> bytes) {
+  static constexpr std::array<uint8_t, 256> kZeros{};
+  size_t n = 0;
+  while (bytes.size() - n >= kZeros.size() &&
+         std::memcmp(bytes.data() + n, kZeros.data(), kZeros.size()) == 0) {
+    n += kZeros.size();
+  }
+  while (n < bytes.size() && bytes[n] == 0) ++n;
+  return n;
+}
+
+// The zero bytes of a buffer's unused tail read as records that each put
+// colour 0 on the next pixel. A stretch of k of them (k up to what keeps the
+// position below 63999) leaves what one fill of k zero pixels leaves; the
+// records are taken in one step, so that a frame that runs on into the tail
+// costs a fill, not thousands of record steps.
+void SkipZeroRecords(std::span<const uint8_t> buffer, std::span<uint8_t> screen, DeltaEnd& end) {
+  const size_t most = static_cast<size_t>(kLastPixel - end.position) * kZeroRecordBytes;
+  const std::span<const uint8_t> rest = buffer.subspan(end.read_index);
+  const size_t records = LeadingZeros(rest.first(std::min(most, rest.size()))) / kZeroRecordBytes;
+  if (records == 0) return;
+  const size_t first = std::min<size_t>(end.position, screen.size());
+  const size_t last = std::min<size_t>(end.position + records, screen.size());
+  std::fill(screen.begin() + static_cast<ptrdiff_t>(first),
+            screen.begin() + static_cast<ptrdiff_t>(last), uint8_t{0});
+  end.read_index += records * kZeroRecordBytes;
+  end.position = static_cast<uint16_t>(end.position + records);
+}
+
+}  // namespace
+
 DeltaEnd ApplyDeltaRecords(std::span<const uint8_t> buffer, std::span<uint8_t> screen) {
+  screen = screen.first(std::min<size_t>(screen.size(), kScreenBytes));
   DeltaEnd end;
   auto out_of_bytes = [&] {
     end.ran_out = true;
     return end;
   };
   while (end.position < kLastPixel) {
+    SkipZeroRecords(buffer, screen, end);
+    if (end.position >= kLastPixel) break;
     if (end.read_index >= buffer.size()) return out_of_bytes();
     end.position = static_cast<uint16_t>(end.position + buffer[end.read_index++]);
     if (end.position == kLastPixel) break;

@@ -4,9 +4,11 @@
 // toolkit; none of them reads or writes outside the spans it is given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "gfx/palette.h"
 
@@ -21,6 +23,30 @@ inline constexpr uint32_t kMinKeyFrameSize = kKeyFrameHeaderBytes + kPaletteByte
 inline constexpr uint16_t kLastPixel = 63999;
 inline constexpr uint16_t kKeyFrameRowWidth = 320;
 inline constexpr uint16_t kKeyFrameRows = 200;
+
+// The member's head: the delta count N, then N entries of a 4-byte offset
+// and a 2-byte size, then the key frame's 4-byte size.
+struct FrameTable {
+  uint8_t FrameCount = 0;
+  std::array<uint32_t, kMaxDeltaFrames + 1> FrameOffsets{};  // entries 1 to N
+  std::array<uint16_t, kMaxDeltaFrames + 1> FrameSizes{};    // entries 1 to N
+  uint32_t KeyFrameSize = 0;
+  // Where the key frame's bytes start.
+  uint32_t KeyFrameOffset() const { return 5 + kFrameTableEntryBytes * FrameCount; }
+  // Why the player refuses the member, in its own words ("has 101 delta
+  // frames, at most 100"); empty when it plays it.
+  std::string Refusal;
+};
+
+// The bytes of the head of a member with `frame_count` deltas.
+constexpr size_t FrameTableBytes(uint8_t frame_count) {
+  return 1 + size_t{kFrameTableEntryBytes} * frame_count + 4;
+}
+
+// Reads the head as the player does, stopping at the first field it refuses;
+// bytes the member lacks read as zeros, as the player's reads of a member cut
+// short give them.
+FrameTable ReadFrameTable(std::span<const uint8_t> head);
 
 // The last 768 bytes of the key frame, each shifted right by 2 bits. The key
 // frame must hold at least 768 bytes.

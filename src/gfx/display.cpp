@@ -78,14 +78,9 @@ void Display::CrtcVisiblePage(uint8_t page) {
 void Display::NoPageSwitch(uint8_t) {}
 
 void Display::FillRun(std::span<uint8_t> target, uint16_t count, uint8_t value) {
-  const size_t n = std::min<size_t>(count, target.size());
-  const uint16_t word = static_cast<uint16_t>(value | (value << 8));
-  size_t i = 0;
-  for (; i + 1 < n; i += 2) {
-    target[i] = static_cast<uint8_t>(word);
-    target[i + 1] = static_cast<uint8_t>(word >> 8);
-  }
-  if (i < n) target[i] = value;
+  // The card is given words of the value twice over and a last byte; the
+  // bytes they leave are the value `count` times, which one fill writes.
+  std::fill_n(target.begin(), std::min<size_t>(count, target.size()), value);
 }
 
 void Display::WaitRetrace(uint8_t count) {

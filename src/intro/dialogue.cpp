@@ -1,6 +1,7 @@
 #include "intro/dialogue.h"
 
 #include "gfx/graphics.h"
+#include "intro/command_table.h"
 #include "intro/dialogue_tables.h"
 #include "platform/machine.h"
 #include "runtime/runtime.h"
@@ -22,7 +23,7 @@ std::optional<uint8_t> LetterIndex(char c) {
 
 }  // namespace
 
-void Dialogue::Speak(SpeakerCode code, char silent_command) {
+void Dialogue::Speak(SpeakerCode code) {
   blink_.index = kBlinkStopIndex;
   auto& machine = runtime_.machine;
   const DacPair& colours = kSpeakers[code].colours;
@@ -37,13 +38,16 @@ void Dialogue::Speak(SpeakerCode code, char silent_command) {
   std::fill(panel.begin(), panel.end(), 0);
   LayoutText(line_.size() > 1 ? std::string_view(line_).substr(1) : std::string_view());
   current_speaker_ = code;
-  if (kSpeakers[code].face && (line_.empty() || line_[0] != silent_command)) LipSync();
+  // The silent forms of a speaker's line (by the command table) keep the
+  // mouth still.
+  const CommandRule* rule = line_.empty() ? nullptr : FindCommand(line_[0]);
+  if (kSpeakers[code].face && (!rule || rule->lip_sync)) LipSync();
 }
 
-void Dialogue::SpeakerA() { Speak(kSpeakerA, '*'); }
-void Dialogue::SpeakerB() { Speak(kSpeakerB, '/'); }
-void Dialogue::SpeakerC() { Speak(kSpeakerC, 0); }
-void Dialogue::Narration() { Speak(kNarration, 0); }
+void Dialogue::SpeakerA() { Speak(kSpeakerA); }
+void Dialogue::SpeakerB() { Speak(kSpeakerB); }
+void Dialogue::SpeakerC() { Speak(kSpeakerC); }
+void Dialogue::Narration() { Speak(kNarration); }
 
 void Dialogue::LayoutText(std::string_view text) {
   const auto& font = graphics_.font;

@@ -44,8 +44,7 @@ struct Blink {
 class Dialogue {
  public:
   Dialogue(runtime::Runtime& runtime, gfx::Graphics& graphics, sound::MusicOutput& music,
-           const std::string& current_line, const input::ControlMapping& controls,
-           Random& random)
+           const std::string& current_line, const input::ControlMapping& controls, Random& random)
       : runtime_(runtime),
         graphics_(graphics),
         music_(music),
@@ -70,7 +69,7 @@ class Dialogue {
   uint8_t CurrentSpeaker() const { return current_speaker_; }
 
  private:
-  void Speak(SpeakerCode code, char silent_command);
+  void Speak(SpeakerCode code);
   void WaitOneRetrace();
 
   runtime::Runtime& runtime_;

@@ -45,8 +45,7 @@ inline constexpr std::array<const char*, 5> kOpeningLines = {
 class Driver {
  public:
   Driver(runtime::Runtime& runtime, bank::Bank& bank, sound::Sound& sound, gfx::Graphics& graphics,
-         input::Input& input,
-         Dialogue& dialogue, Interpreter& interpreter, Random& random)
+         input::Input& input, Dialogue& dialogue, Interpreter& interpreter, Random& random)
       : runtime_(runtime),
         bank_(bank),
         sound_(sound),

@@ -68,27 +68,40 @@ int32_t ParseNumber(std::string_view text) {
   return static_cast<int32_t>(negative ? 0u - bits : bits);
 }
 
-const Interpreter::Command Interpreter::kCommands[] = {
-    {'S', &Interpreter::ShowPictureCommand}, {'C', &Interpreter::PlacePicture},
-    {'A', &Interpreter::Animation},          {'P', &Interpreter::Pause},
-    {'-', &Interpreter::SpeakerA},           {'*', &Interpreter::SpeakerA},
-    {'+', &Interpreter::SpeakerB},           {'/', &Interpreter::SpeakerB},
-    {'}', &Interpreter::SpeakerC},           {'=', &Interpreter::Narration},
-    {'L', &Interpreter::LipSyncOnly},        {'I', &Interpreter::FaceImage},
-    {'\'', &Interpreter::Comment},
+std::string FieldText(std::string_view line, const FieldRule& field) {
+  return field.kind == FieldKind::kName ? NameField(line, field.position, field.width)
+                                        : Field(line, field.position, field.width);
+}
+
+const Interpreter::Handler Interpreter::kHandlers[] = {
+    {Command::kShowPicture, &Interpreter::ShowPictureCommand},
+    {Command::kPlacePicture, &Interpreter::PlacePicture},
+    {Command::kAnimation, &Interpreter::Animation},
+    {Command::kPause, &Interpreter::Pause},
+    {Command::kSpeakerA, &Interpreter::SpeakerA},
+    {Command::kSpeakerB, &Interpreter::SpeakerB},
+    {Command::kSpeakerC, &Interpreter::SpeakerC},
+    {Command::kNarration, &Interpreter::Narration},
+    {Command::kLipSync, &Interpreter::LipSyncOnly},
+    {Command::kFaceImage, &Interpreter::FaceImage},
+    {Command::kComment, &Interpreter::Comment},
 };
 
 void Interpreter::ExecuteLine() {
   if (observer_) observer_(line_);
   if (line_.empty()) return;  // a blank script line: nothing to do
-  char command = line_[0];
-  if (command >= 'a' && command <= 'z') command = static_cast<char>(command - 'a' + 'A');
-  for (const Command& entry : kCommands) {
-    if (entry.character == command) {
-      (this->*entry.run)();
+  rule_ = FindCommand(line_[0]);
+  if (!rule_) return;  // no command: the line does nothing
+  for (const Handler& handler : kHandlers) {
+    if (handler.command == rule_->command) {
+      (this->*handler.run)();
       return;
     }
   }
+}
+
+std::string Interpreter::FieldOf(size_t index) const {
+  return FieldText(line_, rule_->fields[index]);
 }
 
 void Interpreter::ShowPicture(std::string_view name) {
@@ -103,27 +116,25 @@ void Interpreter::ShowPicture(std::string_view name) {
 void Interpreter::ShowPictureCommand() {
   graphics_.display.SetWritePage(0);
   graphics_.display.SetVisiblePage(0);
-  ShowPicture(NameField(line_, 3, 12));
+  ShowPicture(FieldOf(0));
 }
 
 void Interpreter::PlacePicture() {
-  const auto x = static_cast<uint16_t>(ParseNumber(Field(line_, 3, 3)));
-  const auto y = static_cast<uint16_t>(ParseNumber(Field(line_, 7, 3)));
-  graphics_.pictures.DrawPcxAt(x, y, NameField(line_, 11, 12));
+  const auto x = static_cast<uint16_t>(ParseNumber(FieldOf(0)));
+  const auto y = static_cast<uint16_t>(ParseNumber(FieldOf(1)));
+  graphics_.pictures.DrawPcxAt(x, y, FieldOf(2));
 }
 
-void Interpreter::Animation() {
-  graphics_.animation.PlayAnimation(NameField(line_, 3, 12), kAnimationSpeed);
-}
+void Interpreter::Animation() { graphics_.animation.PlayAnimation(FieldOf(0), kAnimationSpeed); }
 
 void Interpreter::Pause() {
-  const auto seconds = static_cast<uint8_t>(ParseNumber(Field(line_, 2)));
+  const auto seconds = static_cast<uint8_t>(ParseNumber(FieldOf(0)));
   const auto milliseconds = static_cast<uint16_t>(seconds * 1000);
   dialogue_.TimedWait(milliseconds);
 }
 
 void Interpreter::FaceImage() {
-  const auto number = static_cast<uint8_t>(ParseNumber(Field(line_, 2, 3)));
+  const auto number = static_cast<uint8_t>(ParseNumber(FieldOf(0)));
   // Numbers beyond the table's 101 entries, like entries the face set
   // left empty, draw nothing.
   const auto& images = graphics_.images;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "intro/command_table.h"
+
 namespace gfx {
 class Graphics;
 }
@@ -37,7 +39,8 @@ class Interpreter {
         offscreen_frame_(offscreen_frame),
         memory_(std::move(memory)) {}
 
-  // Runs the command of the current line. An empty line does nothing.
+  // Runs the command of the current line by its rule in kCommandRules. An
+  // empty line, and one that starts with no command's letter, does nothing.
   void ExecuteLine();
   void ShowPicture(std::string_view name);
 
@@ -59,11 +62,15 @@ class Interpreter {
   void LipSyncOnly();
   void Comment();
 
-  struct Command {
-    char character;
+  // The text of the current command's field `index`, as its rule reads it.
+  std::string FieldOf(size_t index) const;
+
+  struct Handler {
+    Command command;
     void (Interpreter::*run)();
   };
-  static const Command kCommands[];
+  static const Handler kHandlers[];
+  const CommandRule* rule_ = nullptr;  // of the line running
 
   gfx::Graphics& graphics_;
   Dialogue& dialogue_;

@@ -18,6 +18,7 @@ enum DosError : uint16_t {
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
+  kDosSharingViolation = 32,
 };
 
 template <typename T>
@@ -41,6 +42,9 @@ class FileSystem {
   // Creates or truncates a regular file for writing. A temporary file is
   // made anew in place of whatever stands under its name (never following a
   // link), readable by its owner only, and removed by RemoveTemporaries.
+  // The first temporary file claims the folder for this run until its end:
+  // while another run holds it, no temporary file is made there
+  // (kDosSharingViolation), so that two runs never share one.
   virtual DosResult<FileId> Create(std::string_view name, bool temporary) = 0;
   // Short counts only at the file's end (reads) or when the disk is full (writes).
   virtual DosResult<size_t> Read(FileId file, std::span<uint8_t> buffer) = 0;

@@ -1,6 +1,7 @@
 #include "platform/host_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,24 @@ DosResult<FileSystem::FileId> RegularOnly(int fd) {
 
 }  // namespace
 
+HostFileSystem::~HostFileSystem() {
+  RemoveTemporaries();
+  if (claim_ >= 0) ::close(claim_);
+}
+
+bool HostFileSystem::ClaimFolder() {
+  if (claim_ >= 0) return true;
+  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // the create that follows reports the folder's own problem
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !taken;  // a folder that cannot be locked at all is not claimed by another run
+  }
+  claim_ = fd;
+  return true;
+}
+
 std::filesystem::path HostFileSystem::Resolve(std::string_view name, bool* found) const {
   const std::filesystem::path exact = folder_ / std::string(name);
   std::error_code ec;
@@ -82,6 +101,7 @@ DosResult<FileSystem::FileId> HostFileSystem::Create(std::string_view name, bool
   const auto path = Resolve(name, &found);
   int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC;
   if (temporary) {
+    if (!ClaimFolder()) return {-1, kDosSharingViolation};
     // Whatever stands under the name is taken away and a new file made in
     // its place: truncating a symbolic link or a hard link would empty the
     // file it leads to, and a link left in place would be followed by the

@@ -12,7 +12,7 @@ namespace platform {
 class HostFileSystem : public FileSystem {
  public:
   explicit HostFileSystem(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  ~HostFileSystem() override { RemoveTemporaries(); }
+  ~HostFileSystem() override;
 
   DosResult<FileId> OpenForReading(std::string_view name) override;
   DosResult<FileId> Create(std::string_view name, bool temporary) override;
@@ -27,9 +27,14 @@ class HostFileSystem : public FileSystem {
 
  private:
   std::filesystem::path Resolve(std::string_view name, bool* found) const;
+  bool ClaimFolder();
 
   std::filesystem::path folder_;
   std::set<std::filesystem::path> temporaries_;
+  // The folder, open with an exclusive lock while this run holds it (-1
+  // before the first temporary file). The system lets go of the lock when
+  // the process ends in any way, so a killed run leaves no stale claim.
+  int claim_ = -1;
 };
 
 }  // namespace platform

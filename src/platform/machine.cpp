@@ -84,7 +84,7 @@ void Machine::TakeHostStop() {
   if (stop) stop(value);
 }
 
-void Machine::DeliverInterrupts() {
+void Machine::TakeInterrupts() {
   if (host_stop_flag_ && *host_stop_flag_ != 0) [[unlikely]]
     TakeHostStop();
   // As the CPU does: take the line, clear the interrupt flag for the

@@ -107,7 +107,13 @@ class Machine {
  private:
   void InstallDefaultHandlers();
   void ScheduleRetrace(VirtualTime after);
-  void DeliverInterrupts();
+  // Called at every port access, so the usual case (no line raised, no stop
+  // asked for) costs two loads.
+  void DeliverInterrupts() {
+    if (pic_.requests() == 0 && !(host_stop_flag_ && *host_stop_flag_ != 0)) return;
+    TakeInterrupts();
+  }
+  void TakeInterrupts();
   void TakeHostStop();
 
   VirtualTime now_ = 0;

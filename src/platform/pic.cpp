@@ -1,5 +1,7 @@
 #include "platform/pic.h"
 
+#include <bit>
+
 namespace platform {
 
 void Pic::Attach(PortBus& bus) {
@@ -8,12 +10,14 @@ void Pic::Attach(PortBus& bus) {
 }
 
 std::optional<uint8_t> Pic::Deliverable() const {
-  for (uint8_t irq = 0; irq < 8; ++irq) {
-    const uint8_t bit = static_cast<uint8_t>(1u << irq);
-    if (in_service_ & bit) return std::nullopt;  // an equal or higher line is being served
-    if ((request_ & bit) && !(mask_ & bit)) return irq;
-  }
-  return std::nullopt;
+  // The highest-priority request the mask lets through goes, unless a line
+  // of equal or higher priority is in service.
+  const uint8_t pending = request_ & static_cast<uint8_t>(~mask_);
+  if (pending == 0) return std::nullopt;
+  const uint8_t irq = static_cast<uint8_t>(std::countr_zero(pending));
+  const uint8_t equal_or_higher = static_cast<uint8_t>((2u << irq) - 1);
+  if (in_service_ & equal_or_higher) return std::nullopt;
+  return irq;
 }
 
 void Pic::Acknowledge(uint8_t irq) {

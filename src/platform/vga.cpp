@@ -8,10 +8,44 @@ namespace {
 constexpr uint8_t kTridentBankRegister = 0x0E;
 constexpr uint8_t kCrtcStartHigh = 0x0C;
 constexpr uint8_t kCrtcStartLow = 0x0D;
+
+constexpr uint32_t LineDot(uint64_t line) {
+  return static_cast<uint32_t>(line * Vga::kDotsPerLine);
+}
+
+constexpr std::array<Vga::StatusRun, Vga::kRunsPerFrame> MakeStatusRuns() {
+  std::array<Vga::StatusRun, Vga::kRunsPerFrame> runs{};
+  size_t k = 0;
+  for (uint64_t line = 0; line < Vga::kVisibleLines; ++line) {
+    runs[k++] = {static_cast<uint32_t>(LineDot(line) + Vga::kVisibleDots), 0};
+    runs[k++] = {LineDot(line + 1), Vga::kStatusBlank};
+  }
+  runs[k++] = {LineDot(Vga::kRetraceStartLine), Vga::kStatusBlank};
+  runs[k++] = {LineDot(Vga::kRetraceEndLine), Vga::kStatusBlank | Vga::kStatusRetrace};
+  runs[k++] = {LineDot(Vga::kLinesPerFrame), Vga::kStatusBlank};
+  return runs;
+}
+constexpr std::array<Vga::StatusRun, Vga::kRunsPerFrame> kStatusRuns = MakeStatusRuns();
+
+// The run that holds a dot of the frame.
+constexpr size_t StatusRunOf(uint64_t in_frame) {
+  const uint64_t line = in_frame / Vga::kDotsPerLine;
+  if (line < Vga::kVisibleLines)
+    return 2 * line + (in_frame % Vga::kDotsPerLine >= Vga::kVisibleDots);
+  if (line < Vga::kRetraceStartLine) return 2 * Vga::kVisibleLines;
+  if (line < Vga::kRetraceEndLine) return 2 * Vga::kVisibleLines + 1;
+  return 2 * Vga::kVisibleLines + 2;
+}
+
+constexpr uint32_t StatusRunStart(size_t index) {
+  return index == 0 ? 0 : kStatusRuns[index - 1].end;
+}
 }  // namespace
 
 Vga::Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance)
-    : now_(std::move(now)), advance_(std::move(advance)), memory_(kPageSize * kPageCount) {}
+    : now_(std::move(now)), advance_(std::move(advance)), memory_(kPageSize * kPageCount) {
+  LocateStatusRun(0);
+}
 
 void Vga::Attach(PortBus& bus) {
   for (uint16_t port : {kDacReadIndex, kDacWriteIndex, kDacData, kSequencerIndex, kSequencerData,
@@ -33,32 +67,38 @@ uint64_t Vga::TimeToDot(VirtualTime t) {
 }
 
 uint8_t Vga::StatusAt(VirtualTime t) const {
-  const uint64_t in_frame = TimeToDot(t) % kDotsPerFrame;
-  const uint64_t line = in_frame / kDotsPerLine;
-  const uint64_t column = in_frame % kDotsPerLine;
-  uint8_t status = 0;
-  if (line >= kVisibleLines || column >= kVisibleDots) status |= kStatusBlank;
-  if (line >= kRetraceStartLine && line < kRetraceEndLine) status |= kStatusRetrace;
-  return status;
+  return kStatusRuns[StatusRunOf(TimeToDot(t) % kDotsPerFrame)].status;
 }
 
-VirtualTime Vga::NextStatusChange(VirtualTime t) const {
-  const uint64_t dot = TimeToDot(t);
-  const uint64_t frame_start = dot - dot % kDotsPerFrame;
-  const uint64_t line = (dot % kDotsPerFrame) / kDotsPerLine;
-  const uint64_t column = dot % kDotsPerLine;
-  const uint64_t line_start = frame_start + line * kDotsPerLine;
-  uint64_t next;
-  if (line < kVisibleLines) {
-    next = column < kVisibleDots ? line_start + kVisibleDots : line_start + kDotsPerLine;
-  } else if (line < kRetraceStartLine) {
-    next = frame_start + kRetraceStartLine * kDotsPerLine;
-  } else if (line < kRetraceEndLine) {
-    next = frame_start + kRetraceEndLine * kDotsPerLine;
-  } else {
-    next = frame_start + kDotsPerFrame;
+void Vga::SeekStatusRun(VirtualTime t) {
+  if (t >= run_start_ && t < run_end_) return;
+  if (t >= run_end_) {
+    // The next run: where a poll that ended the last one looks.
+    size_t index = run_index_ + 1;
+    uint64_t frame = run_frame_;
+    if (index == kRunsPerFrame) {
+      index = 0;
+      ++frame;
+    }
+    const VirtualTime end = DotToTime(frame * kDotsPerFrame + kStatusRuns[index].end);
+    if (t < end) {
+      run_frame_ = frame;
+      run_index_ = index;
+      run_start_ = run_end_;
+      run_end_ = end;
+      return;
+    }
   }
-  return DotToTime(next);
+  LocateStatusRun(t);
+}
+
+void Vga::LocateStatusRun(VirtualTime t) {
+  const uint64_t dot = TimeToDot(t);
+  run_frame_ = dot / kDotsPerFrame;
+  run_index_ = StatusRunOf(dot % kDotsPerFrame);
+  const uint64_t frame_start = run_frame_ * kDotsPerFrame;
+  run_start_ = DotToTime(frame_start + StatusRunStart(run_index_));
+  run_end_ = DotToTime(frame_start + kStatusRuns[run_index_].end);
 }
 
 VirtualTime Vga::NextRetraceStart(VirtualTime after) {
@@ -90,9 +130,9 @@ uint8_t Vga::In8(uint16_t port) {
     case kInputStatus: {
       // The answer cannot change before the next edge of the beam, so the
       // poll moves the clock there: a busy wait costs one step per edge.
-      const VirtualTime t = now_();
-      const uint8_t status = StatusAt(t);
-      advance_(NextStatusChange(t));
+      SeekStatusRun(now_());
+      const uint8_t status = kStatusRuns[run_index_].status;
+      advance_(run_end_);
       return status;
     }
     case kDacData: {

@@ -101,8 +101,22 @@ class Vga : public PortDevice {
   static VirtualTime DotToTime(uint64_t dot) { return dot * 40000 / 1007; }
   static uint64_t TimeToDot(VirtualTime t);
 
+  // The beam's course through a frame as runs of dots over which the status
+  // register reads the same: two runs a visible line (picture, then the
+  // horizontal blank), then the blank lines before, during and after the
+  // vertical retrace. Each run ends at the next edge of the beam.
+  struct StatusRun {
+    uint32_t end;  // the dot in the frame where the next run starts
+    uint8_t status;
+  };
+  static constexpr size_t kRunsPerFrame = 2 * kVisibleLines + 3;
+
  private:
-  VirtualTime NextStatusChange(VirtualTime t) const;
+  // Points the cursor at the run that holds `t`: one step from the run the
+  // last poll ended, where a busy wait's next poll lands, otherwise found
+  // from the time.
+  void SeekStatusRun(VirtualTime t);
+  void LocateStatusRun(VirtualTime t);
 
   std::function<VirtualTime()> now_;
   std::function<void(VirtualTime)> advance_;
@@ -122,6 +136,12 @@ class Vga : public PortDevice {
   uint8_t dac_write_phase_ = 0;
   uint8_t dac_read_phase_ = 0;
   DacColour dac_pending_{};
+
+  // The run the last poll read: its frame, its index, and its span in time.
+  uint64_t run_frame_ = 0;
+  size_t run_index_ = 0;
+  VirtualTime run_start_ = 0;
+  VirtualTime run_end_ = 0;
 
   uint64_t retrace_count_ = 0;
   std::function<void(uint64_t, VirtualTime)> retrace_observer_;

@@ -21,6 +21,14 @@ struct Config {
   std::array<uint8_t, kSize> record{};
 
   uint8_t SoundDevice() const { return record[0]; }
+  // Which card and which rate: devices 2 and 3 are a Sound Blaster whose
+  // output runs at rate code x 1024 Hz (16 and 8); any other device is no
+  // card (0).
+  static constexpr uint16_t SoundRateCode(uint8_t device) {
+    return device == 2 ? 16 : device == 3 ? 8 : 0;
+  }
+  uint16_t SoundRateCode() const { return SoundRateCode(SoundDevice()); }
+  bool SoundBlaster() const { return SoundRateCode() != 0; }
   uint8_t JoystickPresent() const { return record[1]; }
   void SetJoystickPresent(uint8_t value) { record[1] = value; }
   uint8_t GreyPalette() const { return record[2]; }

@@ -40,10 +40,13 @@ bool IsLongForm(const std::array<uint8_t, format::kSignatureSize>& signature) {
 
 }  // namespace
 
-bool MusicLoader::Active() const {
-  const uint8_t device = runtime_.config.SoundDevice();
-  return device == 2 || device == 3;
+std::string PackedMemberName(std::string_view requested_name) {
+  if (requested_name.size() < kNameSuffixLength) return std::string(requested_name);
+  return std::string(requested_name.substr(0, requested_name.size() - kNameSuffixLength)) +
+         kPackedSuffix;
 }
+
+bool MusicLoader::Active() const { return runtime_.config.SoundBlaster(); }
 
 void MusicLoader::LoadMusic(std::string_view requested_name, uint16_t& module, bool halve_samples) {
   if (!Active()) return;
@@ -51,9 +54,7 @@ void MusicLoader::LoadMusic(std::string_view requested_name, uint16_t& module, b
     runtime_.FatalError(runtime::kFatalExit, "Music name \"" + std::string(requested_name) +
                                                  "\" is shorter than three characters");
   }
-  std::string member(requested_name.substr(0, requested_name.size() - kNameSuffixLength));
-  member += kPackedSuffix;
-  LoadPackedModule(member, module, halve_samples);
+  LoadPackedModule(PackedMemberName(requested_name), module, halve_samples);
 }
 
 void MusicLoader::LoadPackedModule(std::string_view member_name, uint16_t& module,

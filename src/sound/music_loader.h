@@ -28,6 +28,10 @@ class MemberSource {
   virtual uint16_t Read(std::span<uint8_t> destination) = 0;
 };
 
+// The member the loader reads for a requested name: its last three
+// characters replaced by "4md" ("vel3.mod" -> "vel3.4md").
+std::string PackedMemberName(std::string_view requested_name);
+
 class MusicLoader {
  public:
   // `bank` may be null for a loader that only reads members from a source.

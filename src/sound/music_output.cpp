@@ -26,12 +26,6 @@ std::string Hex(uint16_t value) {
 }
 }  // namespace
 
-uint16_t MusicOutput::RateCode(uint8_t device) {
-  if (device == 2) return 16;
-  if (device == 3) return 8;
-  return 0;
-}
-
 void MusicOutput::InitMusic() {
   OutputRate = 0;
   saved_shutdown_ = runtime_.chain.RegisterShutdown([this] { MusicShutdown(); });
@@ -72,7 +66,7 @@ void MusicOutput::PlaceMixBuffer() {
 }
 
 void MusicOutput::StartMusicOutput() {
-  const uint16_t rate_code = RateCode(runtime_.config.SoundDevice());  // 1
+  const uint16_t rate_code = runtime_.config.SoundRateCode();  // 1
   if (rate_code == 0) return;
   if (!SbIrqServed()) return;
   if (dsp_.DspReset() == 0) return Report("does not answer its reset");  // 2
@@ -128,7 +122,7 @@ void MusicOutput::AbandonStart(const char* why) {
 }
 
 void MusicOutput::StopMusicOutput() {
-  if (RateCode(runtime_.config.SoundDevice()) == 0 || OutputRate == 0) return;  // 1
+  if (runtime_.config.SoundRateCode() == 0 || OutputRate == 0) return;  // 1
   auto& machine = runtime_.machine;
   dsp_.DspWrite(kDspHaltDma);                    // 2
   machine.Out8(kDmaMaskPort, kDmaMaskChannel1);  // 3

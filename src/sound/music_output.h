@@ -61,7 +61,6 @@ class MusicOutput {
   uint16_t DmaAddress = 0;
 
  private:
-  static uint16_t RateCode(uint8_t device);
   void PlaceMixBuffer();
   bool SbIrqServed();
   // Gives back the line, the vector and the DMA channel after a start that

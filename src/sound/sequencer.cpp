@@ -14,9 +14,6 @@ constexpr uint16_t kResetStep = 0x2000;
 constexpr uint16_t kPatternMask = static_cast<uint16_t>(format::kPatternSize - 1);
 constexpr uint8_t kPortamentoEffect = 3;
 
-bool SoundBlasterDevice(const runtime::Config& config) {
-  return config.SoundDevice() == 2 || config.SoundDevice() == 3;
-}
 }  // namespace
 
 void Sequencer::BuildStepTable(uint16_t rate) {
@@ -53,7 +50,7 @@ void Sequencer::UnmuteAllChannels() {
 }
 
 void Sequencer::PlayMusic(uint16_t module) {
-  if (!SoundBlasterDevice(config_)) return;
+  if (!config_.SoundBlaster()) return;
   MuteAllChannels();
   Song.CurrentModule = module;
   Song.Speed = 6;

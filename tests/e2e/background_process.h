@@ -65,6 +65,11 @@ class BackgroundProcess {
     return exit_code_;
   }
 
+  // Sends the process a signal while it runs.
+  void Signal(int signal) {
+    if (pid_ > 0 && !exit_code_) ::kill(pid_, signal);
+  }
+
   // What it printed on standard error so far.
   std::string err() const { return test_support::ReadText(err_path_); }
 

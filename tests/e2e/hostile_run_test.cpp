@@ -129,6 +129,35 @@ TEST(HostileRun, TemporaryFileThatCannotBeCreatedEndsWithAFatalLine) {
             "Aborted: (255) intro.$$$ cannot be created. (5)");
 }
 
+TEST(HostileRun, SecondPlayerInTheSameFolderEndsWithAFatalLineAndTheFirstPlaysOn) {
+  IntroFolder folder;
+  folder.AddStandardBank("=The first player\nP2\nS[starbase.pcx]\nP1\n-EOT-\n");
+  const auto first_capture = folder.path() / "first";
+  // Real time, so that the first run is still going while the second starts.
+  BackgroundProcess first({INTRO_BINARY, "-RUN"}, folder.path(),
+                          {{"INTRO_HOST", "headless"},
+                           {"INTRO_SPEED", "realtime"},
+                           {"INTRO_CAPTURE", first_capture.string()}});
+  WaitForFirstFrame(first_capture);
+
+  const RunResult second = folder.Run();
+  EXPECT_EQ(second.process.exit_code, 255) << second.process.err;
+  EXPECT_EQ(TextRows(second.capture)[2].substr(2, 71),
+            "Aborted: (255) intro.$$$ is in use: another player runs in this folder.");
+
+  // The first run loads its picture after the second has ended, and ends
+  // at its end marker.
+  const auto result = first.Wait();
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const Capture finished = IntroFolder::ReadCapture(first_capture);
+  EXPECT_EQ(finished.SummaryNumber("exit_code"), 0);
+  EXPECT_TRUE(NoTempFileLeft(folder.path()));
+
+  // Once it has ended, the folder is free for the next run.
+  EXPECT_EQ(folder.Run().process.exit_code, 0);
+}
+
 TEST(HostileRun, MemberExpandingWithoutEndIsCutAtSixteenMebibytes) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "support/process.h"
 #include "support/shown_levels.h"
 #include "support/temp_folder.h"

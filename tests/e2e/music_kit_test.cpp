@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "demo_tune.h"
+#include "demo/demo_tune.h"
 #include "e2e/intro_folder.h"
-#include "music_mod.h"
+#include "music/music_mod.h"
 
 namespace e2e {
 namespace {

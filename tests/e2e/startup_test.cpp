@@ -103,5 +103,22 @@ TEST(Startup, AHostSettingThatCannotBeUsedEndsWith2BeforeTheProgramStarts) {
   }
 }
 
+TEST(Startup, EveryHostSettingThatCannotBeUsedIsReportedOnItsOwnLine) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  const RunResult run = folder.Run({"-RUN"}, {{"INTRO_SPEED", "slow"},
+                                              {"INTRO_JOYSTICK", "yes"},
+                                              {"INTRO_SCALE", "0"},
+                                              {"INTRO_SB", "220"}});
+  EXPECT_EQ(run.process.exit_code, 2);
+  EXPECT_EQ(run.process.err,
+            "intro: INTRO_SPEED must be realtime or fast\n"
+            "intro: INTRO_JOYSTICK must be none or present\n"
+            "intro: INTRO_SB must be none or PORT,LINE (a hexadecimal port and a line 0 to 7, "
+            "e.g. 220,5)\n"
+            "intro: INTRO_SCALE must be a whole number from 1 to 10\n");
+  EXPECT_FALSE(std::filesystem::exists(run.capture.folder)) << "the program did not start";
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,8 +1,10 @@
 // The window host under a real X server (an Xvfb of the test's own) with
 // SDL's dummy audio driver: what the window shows, its keys and its close.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "e2e/background_process.h"
@@ -365,6 +367,44 @@ TEST_F(WindowRun, AltQFromTheKeyboardShowsTheEmergencyScreen) {
   EXPECT_FALSE(run->Wait(500ms));
   Type(*window, "space");
   EXPECT_EQ(run->Wait(10s), 255) << run->err();
+}
+
+// A signal ends the run whichever screen the window holds for the person:
+// the fatal line's, the emergency exit's.
+TEST_F(WindowRun, ASignalEndsTheHeldTextScreenWithinASecond) {
+  folder_.AddStandardBank("=Long\nP9\n-EOT-\n");
+  const struct {
+    const char* screen;
+    int signal;
+    int status;
+  } cases[] = {
+      {"fatal", SIGTERM, 143},
+      {"fatal", SIGINT, 130},
+      {"fatal", SIGHUP, 129},
+      {"emergency", SIGTERM, 143},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " " + std::to_string(c.signal));
+    const bool fatal = std::string(c.screen) == "fatal";
+    // Without its bank the program stops on its fatal line at once.
+    if (fatal) std::filesystem::rename(folder_.path() / "intro.-0", folder_.path() / "away");
+    auto run = Start();
+    const auto window = client_->FindWindow(kTitle);
+    ASSERT_TRUE(window) << run->err();
+    if (!fatal) {
+      std::this_thread::sleep_for(1s);
+      Type(*window, "alt+q");
+    }
+    const char* line = fatal ? "Aborted: (" : "Emergency exit by users request.";
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         run->err().find(line) == std::string::npos && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_NE(run->err().find(line), std::string::npos) << run->err();
+    ASSERT_FALSE(run->Wait(300ms)) << "the window holds its text screen";
+    run->Signal(c.signal);
+    EXPECT_EQ(run->Wait(1s), c.status) << run->err();
+    if (fatal) std::filesystem::rename(folder_.path() / "away", folder_.path() / "intro.-0");
+  }
 }
 
 TEST_F(WindowRun, WithoutKeepingTheTextWindowAFatalRunEndsAtOnce) {

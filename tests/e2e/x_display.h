@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 
 namespace e2e {
 

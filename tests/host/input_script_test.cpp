@@ -1,14 +1,14 @@
 // The key-name table and the scripted input: what each event means, what
 // is refused and how the refusal names the event, and the scheduling on the
 // machine's clock.
-#include "host/input_script.h"
+#include "host/core/input_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/key_names.h"
+#include "host/core/key_names.h"
 #include "platform/machine.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input_script.h"
+#include "host/core/input_script.h"
 #include "support/machine_fixture.h"
 #include "support/media_builder.h"
 

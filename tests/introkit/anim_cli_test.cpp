@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "anim_file.h"
+#include "anim/anim_file.h"
 #include "introkit/kit_test.h"
 
 namespace introkit {
@@ -73,15 +73,31 @@ TEST(AnimCli, InfoPrintsSizesAndThePlayingTime) {
   const auto run = Kit(folder, {"anim", "info", "WALK.ANI"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("frames: 3 (the key frame and 2 deltas)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key frame: " + std::to_string(decoded->table.key_frame_size) +
+  EXPECT_NE(run.out.find("key frame: " + std::to_string(decoded->table.KeyFrameSize) +
                          " bytes at offset 17\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("delta 2: " + std::to_string(decoded->table.sizes[1]) + " bytes"),
+  EXPECT_NE(run.out.find("delta 2: " + std::to_string(decoded->table.FrameSizes[2]) + " bytes"),
             std::string::npos);
   // 33 + 9 x 2 = 51 retrace starts; 51 / 70.086 = 0.7277 s.
   EXPECT_NE(run.out.find("playing time at speed 10: 51 retrace starts, 0.728 s"), std::string::npos)
       << run.out;
+}
+
+// The largest animation the player holds: the key frame and 100 deltas,
+// from the command line as from the project build; one frame more is refused.
+TEST(AnimCli, FromPngTakesTheLargestAnimationThePlayerHolds) {
+  TempFolder folder;
+  WriteFrames(folder, 2);
+  std::vector<std::string> arguments{"anim", "from-png", "LONG.ANI"};
+  for (int k = 0; k < 101; ++k) arguments.push_back(k % 2 ? "f1.png" : "f0.png");
+  const auto run = Kit(folder, arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto info = Kit(folder, {"anim", "info", "LONG.ANI"});
+  EXPECT_NE(info.out.find("frames: 101 (the key frame and 100 deltas)"), std::string::npos)
+      << info.out;
+  arguments.push_back("f0.png");
+  EXPECT_EQ(Kit(folder, arguments).exit_code, 1);
 }
 
 TEST(AnimCli, FromPngRefusesFramesThatDoNotFitAndWritesNothing) {
@@ -101,7 +117,7 @@ TEST(AnimCli, FromPngRefusesFramesThatDoNotFitAndWritesNothing) {
       {{"f0.png", "small.png"}, "small.png: picture is 32x20; animation frames are 320x200"},
       {{"f0.png", "f1.png", "repainted.png"},
        "repainted.png: its palette differs from the key frame's"},
-      {{"rgb.png"}, "rgb.png"},
+      {{"f0.png", "rgb.png"}, "rgb.png is not an indexed"},
       {{"missing.png"}, "missing.png"},
       {std::vector<std::string>(102, "f0.png"), "WALK.ANI: 102 frames"},
   };
@@ -135,7 +151,8 @@ TEST(AnimCli, ToPngAndInfoReportMembersThePlayerRefusesOrPlaysMalformed) {
     if (std::string(command) == "to-png") arguments.push_back("many");
     auto run = Kit(folder, arguments);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find("MANY.ANI: 101 delta frames; the player holds at most 100"),
+    EXPECT_NE(run.err.find("MANY.ANI: the player refuses it (it stops with a fatal error): the "
+                           "animation has 101 delta frames, at most 100"),
               std::string::npos)
         << run.err;
     arguments[2] = "CUT.ANI";

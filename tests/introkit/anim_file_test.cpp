@@ -1,6 +1,6 @@
 // Animation members made in memory: the delta records the encoder chooses,
 // the round trip through the player's decoder, and the members refused.
-#include "anim_file.h"
+#include "anim/anim_file.h"
 
 #include <gtest/gtest.h>
 
@@ -141,10 +141,11 @@ TEST(EncodeAnimation, DecodesBackToEveryFrameWithTheKeyFramesPalette) {
   EXPECT_EQ(decoded->frames, animation.frames);
   EXPECT_EQ(decoded->palette[3], uint8_t(15 >> 2));
   EXPECT_EQ(decoded->palette[767], uint8_t((767 * 5 & 0xFF) >> 2));
-  EXPECT_EQ(decoded->table.key_frame_offset, 5u + 12);
-  EXPECT_EQ(decoded->table.offsets[0],
-            decoded->table.key_frame_offset + decoded->table.key_frame_size);
-  EXPECT_EQ(decoded->table.offsets[1], decoded->table.offsets[0] + decoded->table.sizes[0]);
+  EXPECT_EQ(decoded->table.KeyFrameOffset(), 5u + 12);
+  EXPECT_EQ(decoded->table.FrameOffsets[1],
+            decoded->table.KeyFrameOffset() + decoded->table.KeyFrameSize);
+  EXPECT_EQ(decoded->table.FrameOffsets[2],
+            decoded->table.FrameOffsets[1] + decoded->table.FrameSizes[1]);
 }
 
 TEST(EncodeAnimation, RefusesWhatThePlayerCannotHold) {

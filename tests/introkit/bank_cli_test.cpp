@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "introkit/kit_test.h"
 #include "support/bank_builder.h"
 

@@ -1,6 +1,6 @@
 // Banks: the walk the player's lookup makes, finding members, the problems
 // that check reports, and banks built by the packer.
-#include "bank_file.h"
+#include "bank/bank_file.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // record's bytes, and how a record is shown.
 #include <gtest/gtest.h>
 
-#include "cfg_commands.h"
+#include "cfg/cfg_commands.h"
 #include "introkit/kit_test.h"
 
 namespace introkit {

@@ -2,9 +2,9 @@
 // rendered from BDF fonts (the fixture data/tiny.bdf and broken variants).
 #include <gtest/gtest.h>
 
-#include "bdf_font.h"
+#include "font/bdf_font.h"
 #include "file_io.h"
-#include "font_glyphs.h"
+#include "font/font_glyphs.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
 

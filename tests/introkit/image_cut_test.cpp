@@ -1,6 +1,6 @@
 // Image sets that share a picture's palette: cut with the picture's own
 // indexes, or mapped onto its colours.
-#include "image_cut.h"
+#include "images/image_cut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Image records: writing them, and loading a member the way the player's
 // loader does, including the members it gets wrong.
-#include "image_records.h"
+#include "images/image_records.h"
 
 #include <gtest/gtest.h>
 
-#include "image_commands.h"
+#include "images/image_commands.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
 

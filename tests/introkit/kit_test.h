@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 

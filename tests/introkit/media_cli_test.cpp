@@ -2,7 +2,7 @@
 // real PNG files in a temporary folder.
 #include <gtest/gtest.h>
 
-#include "image_records.h"
+#include "images/image_records.h"
 #include "introkit/kit_test.h"
 #include "preview.h"
 #include "support/shown_levels.h"
@@ -56,14 +56,10 @@ TEST(PcxCli, RefusesPicturesThePlayerCannotShow) {
   TempFolder folder;
   WritePng(folder, "wide.png", test::Pattern(321, 2));
   WritePng(folder, "tall.png", test::Pattern(2, 201));
-  std::string error;
-  ASSERT_TRUE(png::WriteRgb(folder / "rgb.png", png::RgbImage{2, 2, Bytes(12, 9)}, &error))
-      << error;
   folder.Write("text.png", "not a picture");
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"wide.png", "wide.png: picture is 321x2"},
       {"tall.png", "tall.png: picture is 2x201"},
-      {"rgb.png", "rgb.png is not an indexed (palette) PNG"},
       {"text.png", "text.png is not a PNG file"},
       {"none.png", "none.png"},
   };

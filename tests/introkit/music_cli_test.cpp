@@ -6,8 +6,8 @@
 
 #include "introkit/kit_test.h"
 #include "introkit/music_fixture.h"
-#include "music_mod.h"
-#include "music_pack.h"
+#include "music/music_mod.h"
+#include "music/music_pack.h"
 
 namespace introkit {
 namespace {

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <set>
 
-#include "demo_tune.h"
-#include "demo_tune_synth.h"
-#include "music_info.h"
-#include "music_pack.h"
+#include "demo/demo_tune.h"
+#include "demo/demo_tune_synth.h"
+#include "music/music_info.h"
+#include "music/music_pack.h"
 #include "sound/offline_renderer.h"
 
 namespace introkit {

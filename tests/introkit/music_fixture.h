@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "music_mod.h"
+#include "music/music_mod.h"
 #include "sound/module_format.h"
 
 namespace introkit::test {

@@ -1,5 +1,5 @@
 // Info lines and the song's playing time at the player's timing.
-#include "music_info.h"
+#include "music/music_info.h"
 
 #include <gtest/gtest.h>
 

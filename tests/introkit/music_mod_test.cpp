@@ -1,5 +1,5 @@
 // Classic modules: the cell layout, both forms, and what is refused.
-#include "music_mod.h"
+#include "music/music_mod.h"
 
 #include <gtest/gtest.h>
 

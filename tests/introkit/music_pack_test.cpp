@@ -1,6 +1,6 @@
 // The packed module: 4-bit quantisation, the player's limits, the report of
 // what the player plays differently, and the way back to a classic module.
-#include "music_pack.h"
+#include "music/music_pack.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 
 #include "introkit/kit_test.h"
 #include "introkit/music_fixture.h"
-#include "music_info.h"
-#include "music_mod.h"
-#include "music_pack.h"
+#include "music/music_info.h"
+#include "music/music_mod.h"
+#include "music/music_pack.h"
 #include "sound/offline_renderer.h"
 #include "sound/sequencer.h"
 

@@ -1,6 +1,6 @@
 // PCX pictures: the files the toolkit writes, decoding as the player does,
 // and the correction of a paint program's size words.
-#include "pcx_file.h"
+#include "pcx/pcx_file.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "introkit/kit_test.h"
 
 namespace introkit::test {
@@ -145,6 +145,19 @@ TEST_F(StarterFolder, EachEditedSourceChangesOnlyItsMember) {
   }
 }
 
+// A member's settings in intro.toml are part of what it is made from: a
+// changed setting converts the member again, and only it.
+TEST_F(StarterFolder, AChangedMemberSettingConvertsThatMemberAgain) {
+  const Members before = Bank();
+  Replace(folder_, "d/intro.toml", "\nshadow = true", "\nshadow = false");
+  const auto built = Build();
+  EXPECT_NE(built.out.find("(1 converted)"), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("members/TOVAK1.JFT: made from"), std::string::npos) << built.out;
+  const Members after = Bank();
+  for (const auto& [name, bytes] : after)
+    EXPECT_EQ(bytes != before.at(name), name == "TOVAK1.JFT") << name;
+}
+
 TEST_F(StarterFolder, AConfigurationEditChangesTheRecordAndNotTheBank) {
   const Bytes bank = folder_.Read("d/build/intro.-0");
   Replace(folder_, "d/intro.toml", "SbIrq = 7", "SbIrq = 5");
@@ -153,10 +166,16 @@ TEST_F(StarterFolder, AConfigurationEditChangesTheRecordAndNotTheBank) {
   EXPECT_EQ(folder_.Read("d/build/TOVAK.CFG")[8], 5);
 }
 
+// The script still shows the dropped picture: the bank is written without
+// it, and the build names the line the player would stop at.
 TEST_F(StarterFolder, AMemberDroppedFromTheProjectLeavesTheBankAndTheBuildFolder) {
   Replace(folder_, "d/intro.toml",
           "[[member]]\nname = \"scan.pcx\"\nsource = \"scan.png\"\nconvert = \"pcx\"\n", "");
-  Build();
+  const auto built = Kit(folder_, {"build", "d"});
+  EXPECT_EQ(built.exit_code, 1);
+  EXPECT_NE(built.err.find("d/intro.dlg:5: error: C line names \"scan.pcx\""), std::string::npos)
+      << built.err;
+  EXPECT_EQ(Kit(folder_, {"build", "d", "--allow-errors"}).exit_code, 0);
   EXPECT_EQ(Bank().count("SCAN.PCX"), 0u);
   EXPECT_EQ(Bank().size(), 7u);
   EXPECT_FALSE(folder_.Exists("d/build/members/SCAN.PCX"));

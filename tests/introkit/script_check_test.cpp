@@ -1,6 +1,6 @@
 // The script checker: the lines as the player's reader gives them, each rule
 // that bites reported at its line, the playing time, and the exit status.
-#include "script_check.h"
+#include "script/script_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "bank/bank.h"
-#include "image_records.h"
-#include "pcx_file.h"
-#include "script_commands.h"
-#include "script_lines.h"
+#include "images/image_records.h"
+#include "pcx/pcx_file.h"
+#include "script/script_commands.h"
+#include "script/script_lines.h"
 #include "support/bank_builder.h"
 #include "support/machine_fixture.h"
 #include "support/temp_folder.h"
@@ -119,7 +119,11 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
       {"a placed picture that does not parse", "C 001 002 junk.pcx\n-EOT-\n", 1, kWarning,
        "not one the player can place"},
       {"an animation the bank lacks", "A[shuttle.ani]\n-EOT-\n", 1, kError, "SHUTTLE.ANI"},
-      {"an animation past its member", "A[bad.ani     ]\n-EOT-\n", 1, kWarning, "past the member's end"},
+      {"an animation whose head is cut short: its key frame size reads as 0",
+       "A[bad.ani     ]\n-EOT-\n", 1, kError,
+       "the player stops with \"Animation key frame has 0 bytes, at least 896: BAD.ANI\""},
+      {"an animation whose key frame lies past its member", "A[short.ani   ]\n-EOT-\n", 1, kWarning,
+       "its key frame runs past the member's end"},
       {"a number with a trailing space", "P2 \n-EOT-\n", 1, kWarning,
        "reads as 0: it ends in a space"},
       {"a stray character in a number", "C 0x5 010 pic.pcx\n-EOT-\n", 1, kWarning,
@@ -136,6 +140,7 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
     SCOPED_TRACE(rule.what);
     Members members;
     members.bytes["BAD.ANI"] = Bytes{2, 0, 0, 0, 0, 9, 0};
+    members.bytes["SHORT.ANI"] = Bytes{0, 0x80, 0x03, 0, 0, 1, 2, 3};  // a key frame of 896
     members.bytes["JUNK.PCX"] = Bytes(10, 0xC1);
     const ScriptReport report = members.Check(rule.script);
     bool found = false;
@@ -192,8 +197,8 @@ TEST(ScriptCheck, ExitStatusAndTheCompilersForm) {
   };
   const Case cases[] = {
       {"-EOT-\n", 0, "intro.dlg: note: the intro plays 465 retraces, 6.6 s at 70.086 Hz"},
-      {"P1\r\n-EOT-\n", 1, "intro.dlg:1: warning: line ends in CR LF"},
-      {"S[gone.pcx    ]\n-EOT-\n", 2, "intro.dlg:1: error: S line names \"gone.pcx\""},
+      {"P1\r\n-EOT-\n", 0, "intro.dlg:1: warning: line ends in CR LF"},
+      {"S[gone.pcx    ]\n-EOT-\n", 1, "intro.dlg:1: error: S line names \"gone.pcx\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "bdf_font.h"
+#include "font/bdf_font.h"
 #include "demo/demo.h"
-#include "image_cut.h"
+#include "images/image_cut.h"
 
 namespace introkit::project {
 namespace {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,37 @@ TEST(MemoryFiles, AMachineOverThemLeavesNothingOnTheDisk) {
   }
   EXPECT_FALSE(files->Exists("INTRO.$$$"));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostFiles, TheFirstTemporaryFileClaimsTheFolderUntilTheRunEnds) {
+  test_support::TempFolder folder;
+  std::vector<uint8_t> byte{1};
+  auto first = std::make_unique<platform::HostFileSystem>(folder.path());
+  const auto made = first->Create("INTRO.$$$", /*temporary=*/true);
+  ASSERT_TRUE(made.ok());
+  first->Write(made.value, byte);
+  first->Close(made.value);
+
+  // A second run in the same folder makes no temporary file, under any name,
+  // and leaves the first run's file as it is; ordinary files it may still write.
+  platform::HostFileSystem second(folder.path());
+  EXPECT_EQ(second.Create("INTRO.$$$", true).error, platform::kDosSharingViolation);
+  EXPECT_EQ(second.Create("OTHER.$$$", true).error, platform::kDosSharingViolation);
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "INTRO.$$$"), 1u);
+  const auto plain = second.Create("NOTES.TXT", false);
+  EXPECT_TRUE(plain.ok());
+  second.Close(plain.value);
+
+  // The first run's end gives the folder back.
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "INTRO.$$$"));
+  const auto after = second.Create("INTRO.$$$", true);
+  EXPECT_TRUE(after.ok());
+  second.Close(after.value);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The interrupt controller and the machine's delivery of its lines.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,39 @@ struct LineLog {
   std::vector<int> log;
   bool entered_with_interrupts_on = false;
 };
+
+// The controller's choice written out as the priority chain: from line 0
+// down, a line in service stops the search; the first requested line that
+// the mask lets through goes.
+std::optional<uint8_t> PriorityChain(uint8_t requests, uint8_t mask, uint8_t in_service) {
+  for (uint8_t irq = 0; irq < 8; ++irq) {
+    if (in_service & (1u << irq)) return std::nullopt;
+    if ((requests & (1u << irq)) && !(mask & (1u << irq))) return irq;
+  }
+  return std::nullopt;
+}
+
+TEST(Interrupts, TheDeliverableLineFollowsThePriorityChainForEveryState) {
+  for (uint8_t mask : {0x00, 0x01, 0x24, 0x7F, 0xFE, 0xFF}) {
+    for (unsigned in_service = 0; in_service < 256; ++in_service) {
+      for (unsigned requests = 0; requests < 256; ++requests) {
+        Pic pic;
+        pic.Out8(Pic::kDataPort, mask);
+        for (uint8_t irq = 0; irq < 8; ++irq) {
+          if (!(in_service & (1u << irq))) continue;
+          pic.Request(irq);
+          pic.Acknowledge(irq);
+        }
+        for (uint8_t irq = 0; irq < 8; ++irq) {
+          if (requests & (1u << irq)) pic.Request(irq);
+        }
+        ASSERT_EQ(pic.Deliverable(), PriorityChain(static_cast<uint8_t>(requests), mask,
+                                                   static_cast<uint8_t>(in_service)))
+            << "mask " << int(mask) << " in service " << in_service << " requests " << requests;
+      }
+    }
+  }
+}
 
 TEST(Interrupts, MaskedLineIsHeldUntilUnmasked) {
   TestMachine m;

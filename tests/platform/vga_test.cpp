@@ -80,6 +80,53 @@ TEST(VgaTiming, PollingAdvancesTheClockToTheBeamsNextEdge) {
   EXPECT_EQ(m->vga().retrace_count(), 71u);
 }
 
+// The beam written out plainly, dot by dot: what the status register reads
+// at a dot of the frame, and the dot of the next edge after it (the end of
+// a line's picture, the end of a visible line, the retrace's start and end,
+// the frame's end).
+struct Beam {
+  uint8_t status;
+  uint64_t next_edge;
+};
+Beam BeamAt(uint64_t dot) {
+  const uint64_t frame_start = dot - dot % Vga::kDotsPerFrame;
+  const uint64_t line = (dot - frame_start) / Vga::kDotsPerLine;
+  const uint64_t column = dot % Vga::kDotsPerLine;
+  const uint64_t line_start = frame_start + line * Vga::kDotsPerLine;
+  if (line < 400 && column < 640) return {0x00, line_start + 640};
+  if (line < 400) return {0x01, line_start + 800};
+  if (line < 412) return {0x01, frame_start + 412 * Vga::kDotsPerLine};
+  if (line < 414) return {0x09, frame_start + 414 * Vga::kDotsPerLine};
+  return {0x01, frame_start + Vga::kDotsPerFrame};
+}
+
+TEST(VgaTiming, EveryPollReadsTheBeamAtItsTimeAndLandsOnTheNextEdge) {
+  // Two frames of polls from a time the clock jumped to: power-on, two
+  // edges on, into a line's picture, onto an edge, one nanosecond before an
+  // edge, the last dot of a frame, thousands of frames on.
+  const VirtualTime starts[] = {
+      0,
+      DotTime(0, 1, 0),  // two edges on from the run read at power-on
+      DotTime(0, 3, 100) + 7,
+      DotTime(0, 399, 640),
+      DotTime(0, 411, 799),
+      DotTime(1, 412, 0) - 1,
+      DotTime(1, 448, 799),
+      DotTime(4000, 200, 639),
+  };
+  for (VirtualTime start : starts) {
+    TestMachine m;
+    m->AdvanceTo(start);
+    SCOPED_TRACE(testing::Message() << "from " << m->now());
+    for (int poll = 0; poll < 1700; ++poll) {
+      const VirtualTime t = m->now();
+      const Beam beam = BeamAt(Vga::TimeToDot(t));
+      ASSERT_EQ(m->In8(Vga::kInputStatus), beam.status) << "poll " << poll << " at " << t;
+      ASSERT_EQ(m->now(), Vga::DotToTime(beam.next_edge)) << "poll " << poll << " at " << t;
+    }
+  }
+}
+
 TEST(VgaPages, SegmentSelectPortChoosesTheWritePage) {
   struct Case {
     uint8_t value;

@@ -20,4 +20,29 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
+std::string FormatProblem(const Problem& problem) {
+  static constexpr const char* kSeverity[] = {"note", "warning", "error"};
+  std::string text = problem.file;
+  if (problem.line > 0) {
+    text += ":" + std::to_string(problem.line);
+  } else if (problem.offset) {
+    text += ": byte " + std::to_string(*problem.offset);
+  }
+  text += ": ";
+  text += kSeverity[static_cast<size_t>(problem.severity)];
+  return text + ": " + problem.text;
+}
+
+int ExitStatus(std::span<const Problem> problems) {
+  for (const Problem& problem : problems) {
+    if (problem.severity == Problem::Severity::kError) return kExitDataProblem;
+  }
+  return kExitOk;
+}
+
+int Report(std::span<const Problem> problems, std::ostream& stream) {
+  for (const Problem& problem : problems) stream << FormatProblem(problem) << "\n";
+  return ExitStatus(problems);
+}
+
 }  // namespace introkit

@@ -7,7 +7,7 @@
 
 #include "file_io.h"
 #include "gfx/pcx_decode.h"
-#include "pcx_file.h"
+#include "pcx/pcx_file.h"
 #include "platform/video_bios.h"
 
 namespace introkit {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
-#include "image_records.h"
+#include "media/png_file.h"
+#include "images/image_records.h"
 
 namespace introkit {
 

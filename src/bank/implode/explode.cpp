@@ -72,9 +72,9 @@ constexpr std::array<ShortMatch, std::size_t{1} << kShortMatchBits> kShortMatche
 constexpr std::size_t kInputSize = kExplodeReadSize;
 constexpr std::size_t kHistory = 4096;  // the largest distance
 constexpr std::size_t kWindowSize = kExplodeWorkSize - kInputSize;
-// Matches are copied in 8-byte words, at least two of them, and may write up
-// to 15 bytes past their end.
-constexpr std::size_t kCopySlack = 15;
+// Matches are copied in 8-byte words, four of them at least, and may write
+// up to 31 bytes past their end.
+constexpr std::size_t kCopySlack = 31;
 // The window is emptied before an item once more than this is in it, so a
 // whole match (plus copy slack) always fits.
 constexpr std::size_t kFlushAt = kWindowSize - codes::kMaxMatch - kCopySlack;
@@ -236,11 +236,13 @@ class Exploder {
   // may run up to kCopySlack bytes past the end.
   static void Copy(uint8_t* to, std::size_t distance, unsigned length) {
     if (distance >= 8) {
-      // Most matches are short: two words cover them without a loop.
+      // Most matches are short: four words cover them without a loop.
       const uint8_t* from = to - distance;
       std::memcpy(to, from, 8);
       std::memcpy(to + 8, from + 8, 8);
-      for (unsigned i = 16; i < length; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + 16, from + 16, 8);
+      std::memcpy(to + 24, from + 24, 8);
+      for (unsigned i = 32; i < length; i += 8) std::memcpy(to + i, from + i, 8);
       return;
     }
     // The output repeats with period `distance`: one word of the pattern is
@@ -249,11 +251,28 @@ class Exploder {
     // The last `distance` bytes, earliest lowest. The word read may start
     // before the window, in the input buffer that precedes it in the work
     // area; those bytes are shifted out.
-    uint64_t pattern = LoadLittleEndian(to - 8) >> (64 - 8 * distance);
-    for (unsigned width = 8 * static_cast<unsigned>(distance); width < 64; width *= 2) {
-      pattern |= pattern << width;
-    }
-    for (unsigned i = 0; i < length; i += kStep[distance]) StoreLittleEndian(to + i, pattern);
+    // One multiplication lays the copies side by side: they do not overlap,
+    // so no carry runs from one into the next.
+    static constexpr uint64_t kRepeat[8] = {
+        0,
+        0x0101010101010101,
+        0x0001000100010001,
+        0x0001000001000001,
+        0x0000000100000001,
+        0x0000010000000001,
+        0x0001000000000001,
+        0x0100000000000001,
+    };
+    const uint64_t pattern = (LoadLittleEndian(to - 8) >> (64 - 8 * distance)) * kRepeat[distance];
+    // Four words before the loop: most runs end within them, and a loop
+    // whose count varies from match to match is a guess the processor
+    // often gets wrong.
+    const unsigned step = kStep[distance];
+    StoreLittleEndian(to, pattern);
+    StoreLittleEndian(to + step, pattern);
+    StoreLittleEndian(to + 2 * step, pattern);
+    StoreLittleEndian(to + 3 * step, pattern);
+    for (unsigned i = 4 * step; i < length; i += step) StoreLittleEndian(to + i, pattern);
   }
 
   void Flush() {

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "host/core/key_names.h"
+
 // The page's script defines `IntroPage` before the module starts. The
 // bodies are JavaScript, which the C++ formatter must leave alone; unsigned
 // numbers cross as doubles, since the page's integers are signed.
@@ -15,16 +17,25 @@ EM_JS(void, intro_queue_audio, (const uint8_t* bytes, size_t size, double rate, 
 EM_JS(double, intro_page_clock_ms, (), {
   return IntroPage.clockMs();
 });
-// Fills `name` (a key's name) or `values` (x, y, and the buttons or the
-// key's press) and returns the event's kind: 0 none, 1 key, 2 joystick,
-// 3 mouse.
-EM_JS(int, intro_next_input, (char* name, int name_size, double* values), {
+// Fills `code` (a key's KeyboardEvent.code) and `values` (a key: its
+// press; a gamepad: four axes and the buttons; the pointer: x, y and the
+// buttons at [4]) and returns the event's kind: 0 none, 1 key, 2 gamepad,
+// 3 pointer, 4 stop.
+EM_JS(int, intro_next_input, (char* code, int code_size, double* values), {
   const event = IntroPage.takeInput();
   if (!event) return 0;
-  if (event.kind === 1) stringToUTF8(event.name, name, name_size);
-  HEAPF64[(values >> 3) + 0] = event.x || 0;
-  HEAPF64[(values >> 3) + 1] = event.y || 0;
-  HEAPF64[(values >> 3) + 2] = event.kind === 1 ? (event.press ? 1 : 0) : (event.buttons || 0);
+  const at = values >> 3;
+  if (event.kind === 1) {
+    stringToUTF8(event.code, code, code_size);
+    HEAPF64[at] = event.press ? 1 : 0;
+  } else if (event.kind === 2) {
+    for (let i = 0; i < 4; ++i) HEAPF64[at + i] = event.axes[i] || 0;
+    HEAPF64[at + 4] = event.buttons || 0;
+  } else if (event.kind === 3) {
+    HEAPF64[at] = event.x;
+    HEAPF64[at + 1] = event.y;
+    HEAPF64[at + 4] = event.buttons || 0;
+  }
   return event.kind;
 });
 EM_JS(void, intro_run_ended, (int code, double frames, const char* rows, double virtual_ms), {
@@ -43,27 +54,31 @@ void QueueAudio(const uint8_t* bytes, size_t size, uint32_t rate_hz, double when
 double PageClockMs() { return intro_page_clock_ms(); }
 void Yield(uint32_t ms) { emscripten_sleep(ms); }
 PageInput NextInput() {
-  char name[32] = {};
-  double values[3] = {};
+  char code[32] = {};
+  double values[5] = {};
   PageInput input;
-  switch (intro_next_input(name, sizeof name, values)) {
+  switch (intro_next_input(code, sizeof code, values)) {
     case 1:
       input.kind = PageInput::Kind::kKey;
-      input.key = name;
-      input.press = values[2] != 0;
+      input.code = code;
+      input.press = values[0] != 0;
       break;
     case 2:
-      input.kind = PageInput::Kind::kJoystick;
+      input.kind = PageInput::Kind::kGamepad;
+      for (size_t i = 0; i < input.axes.size(); ++i) input.axes[i] = values[i];
       break;
     case 3:
-      input.kind = PageInput::Kind::kMouse;
+      input.kind = PageInput::Kind::kPointer;
+      input.x = values[0];
+      input.y = values[1];
       break;
+    case 4:
+      input.kind = PageInput::Kind::kStop;
+      return input;
     default:
       return input;
   }
-  input.x = values[0];
-  input.y = values[1];
-  input.buttons = static_cast<uint8_t>(values[2]);
+  input.buttons = static_cast<uint8_t>(values[4]);
   return input;
 }
 
@@ -72,3 +87,9 @@ void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtua
 }
 
 }  // namespace host::web
+
+// The page asks whether the keyboard has a key, so that it keeps the keys
+// the player uses from the browser (and leaves it the others).
+extern "C" EMSCRIPTEN_KEEPALIVE int intro_page_has_key(const char* code) {
+  return host::FindPageKey(code) ? 1 : 0;
+}

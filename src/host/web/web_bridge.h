@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/web/page_input.h"
+
 namespace host::web {
 
 // A 320 x 200 RGBA image for the canvas, and its hash for the test mode.
@@ -19,13 +21,6 @@ double PageClockMs();
 // Gives the page a turn: sleeps `ms` (0: only yields) and lets events in.
 void Yield(uint32_t ms);
 // One input event the page has queued since the last call, or none.
-struct PageInput {
-  enum class Kind { kNone, kKey, kJoystick, kMouse } kind = Kind::kNone;
-  std::string key;  // kKey: a name of the key-name table
-  bool press = false;
-  double x = 0, y = 0;  // kJoystick: 0.0 to 1.0; kMouse: driver coordinates
-  uint8_t buttons = 0;
-};
 PageInput NextInput();
 // The run ended: its exit code, the distinct frames shown and, for an end
 // in text mode, the text screen's non-blank rows.

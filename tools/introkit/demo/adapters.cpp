@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "anim_file.h"
-#include "demo_tune.h"
+#include "anim/anim_file.h"
+#include "demo/demo_tune.h"
 
 namespace introkit::demo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 
 namespace introkit::demo {
 

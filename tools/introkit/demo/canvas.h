@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "host/png_file.h"
+#include "media/png_file.h"
 
 namespace introkit::demo {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "canvas.h"
 #include "console.h"
-#include "host/png_file.h"
-#include "image_records.h"
+#include "media/png_file.h"
+#include "images/image_records.h"
 #include "runtime/config.h"
 
 namespace introkit::demo {

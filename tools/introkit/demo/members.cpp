@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "adapters.h"
-#include "cfg_commands.h"
+#include "cfg/cfg_commands.h"
 #include "demo.h"
 #include "file_io.h"
-#include "pcx_file.h"
+#include "pcx/pcx_file.h"
 
 namespace introkit::demo {
 

@@ -4,12 +4,16 @@
 #include <array>
 #include <ostream>
 #include <span>
+#include <sstream>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 #include "build_state.h"
 #include "conversions.h"
 #include "file_io.h"
+#include "intro/driver.h"
 #include "project_file.h"
+#include "runtime/runtime.h"
+#include "script/script_commands.h"
 
 namespace introkit::project {
 
@@ -137,11 +141,11 @@ std::optional<Project> ReadProject(const std::filesystem::path& folder, Console&
   return project;
 }
 
-}  // namespace
-
-int BuildCommand(const std::filesystem::path& folder,
-                 const std::optional<std::filesystem::path>& out, Console& console) {
-  const auto project = ReadProject(folder, console);
+// The build without its check: kExitOk once the bank is written; `project`
+// is what intro.toml says.
+int Build(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& out,
+          std::optional<Project>& project, Console& console) {
+  project = ReadProject(folder, console);
   if (!project) return kExitDataProblem;
   Place place{folder, out ? *out : folder / kDefaultOutName, {}};
   place.members = place.out / kMembersFolderName;
@@ -180,6 +184,60 @@ int BuildCommand(const std::filesystem::path& folder,
               << " converted), " << bank.size() << " bytes; " << runtime::kConfigFileName << " and "
               << runtime::kScoreFileName << " beside it\n";
   return kExitOk;
+}
+
+// The script's lines are named by the file they were copied from, so that an
+// editor can jump to them; a converted script by its member's name.
+std::string ScriptFileName(const Project& project, const std::filesystem::path& folder) {
+  for (const MemberRecipe& recipe : project.members) {
+    if (recipe.name != runtime::UpperCase(intro::kScriptMember)) continue;
+    if (recipe.conversion == Conversion::kCopy) return (folder / recipe.source).string();
+  }
+  return intro::kScriptMember;
+}
+
+std::filesystem::path BuildFolder(const std::filesystem::path& folder,
+                                  const std::optional<std::filesystem::path>& out) {
+  return out ? *out : folder / kDefaultOutName;
+}
+
+}  // namespace
+
+int BuildCommand(const std::filesystem::path& folder,
+                 const std::optional<std::filesystem::path>& out, bool allow_errors,
+                 Console& console) {
+  std::optional<Project> project;
+  const int built = Build(folder, out, project, console);
+  if (built != kExitOk) return built;
+  std::ostringstream findings;
+  std::ostream quiet(nullptr);
+  Console checker{quiet, console.err};
+  const std::filesystem::path bank = BuildFolder(folder, out) / kBankFileName;
+  const int checked = CheckBank(bank, ScriptFileName(*project, folder), findings, checker);
+  // The playing time is the note of `script check`; the build reports only
+  // what would go wrong.
+  std::istringstream lines(findings.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(": note: ") == std::string::npos) console.err << line << "\n";
+  }
+  if (checked == kExitOk || allow_errors) return kExitOk;
+  console.err << bank.string()
+              << ": written, but the player stops on the errors above (--allow-errors passes "
+                 "them)\n";
+  return kExitDataProblem;
+}
+
+int CheckCommand(const std::filesystem::path& target, Console& console) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(target / kProjectFileName, ec))
+    return ScriptCheck(target, console);
+  // A project folder: its build, made first where a source changed.
+  std::ostream quiet(nullptr);
+  Console builder{quiet, console.err};
+  std::optional<Project> project;
+  if (Build(target, std::nullopt, project, builder) != kExitOk) return kExitDataProblem;
+  return CheckBank(BuildFolder(target, std::nullopt) / kBankFileName,
+                   ScriptFileName(*project, target), console.out, console);
 }
 
 }  // namespace introkit::project

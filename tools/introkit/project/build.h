@@ -15,10 +15,18 @@ inline constexpr char kBankFileName[] = "intro.-0";
 inline constexpr char kDefaultOutName[] = "build";
 
 // OUT defaults to DIR/build. Keeps the converted members in OUT/members and
-// what they were made from in OUT/sources.tsv. 0 when the bank was written;
-// 1, with each problem naming its file, when a source or intro.toml was
-// refused (then the bank and the two files are left as they were).
+// what they were made from in OUT/sources.tsv, then checks the bank as
+// `script check` does and prints its warnings and errors. 0 when the bank was
+// written and would play; 1, with each problem naming its file, when a
+// source or intro.toml was refused (then the bank and the two files are left
+// as they were), or when the player would stop on an error of the check (the
+// bank is written all the same; `allow_errors` gives 0 then).
 int BuildCommand(const std::filesystem::path& folder,
-                 const std::optional<std::filesystem::path>& out, Console& console);
+                 const std::optional<std::filesystem::path>& out, bool allow_errors,
+                 Console& console);
+
+// `script check` of a project folder checks its build, building first; any
+// other target goes to the script's own check.
+int CheckCommand(const std::filesystem::path& target, Console& console);
 
 }  // namespace introkit::project

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "anim_commands.h"
+#include "anim/anim_commands.h"
 #include "file_io.h"
-#include "font_commands.h"
-#include "image_commands.h"
-#include "image_cut.h"
-#include "music_commands.h"
-#include "pcx_commands.h"
+#include "font/font_commands.h"
+#include "images/image_commands.h"
+#include "images/image_cut.h"
+#include "music/music_commands.h"
+#include "pcx/pcx_commands.h"
 
 namespace introkit::project {
 
@@ -87,7 +87,7 @@ bool ConvertMember(const MemberRecipe& recipe, const std::vector<std::filesystem
     case Conversion::kCopy:
       return CopyFile(source, out, console);
     case Conversion::kPcx:
-      return PcxFromPng(source, out, console) == kExitOk;
+      return PcxFromPng(source, out, ColourChoice{}, console) == kExitOk;
     case Conversion::kImages:
       if (recipe.sources.empty())
         return ImagesCut(source, folder / recipe.cut, out, console) == kExitOk;
@@ -102,7 +102,7 @@ bool ConvertMember(const MemberRecipe& recipe, const std::vector<std::filesystem
     case Conversion::kMusic:
       return MusicFromMod(source, out, console) == kExitOk;
     case Conversion::kAnimation:
-      return AnimFromPng(out, inputs, console) == kExitOk;
+      return AnimFromPng(out, inputs, ColourChoice{}, console) == kExitOk;
   }
   return false;
 }

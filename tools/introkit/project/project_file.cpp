@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "bank_file.h"
+#include "bank/bank_file.h"
 
 namespace introkit::project {
 

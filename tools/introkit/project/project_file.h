@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cfg_commands.h"
+#include "cfg/cfg_commands.h"
 
 namespace introkit::project {
 

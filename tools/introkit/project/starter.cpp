@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "bdf_font.h"
 #include "demo/demo.h"
-#include "demo_tune.h"
+#include "demo/demo_tune.h"
 #include "file_io.h"
-#include "music_mod.h"
+#include "font/bdf_font.h"
+#include "music/music_mod.h"
 #include "project_file.h"
 
 namespace introkit::project {

@@ -7,7 +7,7 @@
 
 #include "capture_folder.h"
 #include "console.h"
-#include "host/png_file.h"
+#include "media/png_file.h"
 
 namespace introkit::video {
 

@@ -1,0 +1,66 @@
+#include "host/native/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "host/capture/capture.h"
+#include "host/core/session.h"
+#include "host/core/terminal.h"
+#include "host/native/signals.h"
+#include "host/native/window_choice.h"
+
+namespace host {
+
+namespace {
+
+// The host could not do what its settings asked (as for a setting it refuses).
+constexpr int kHostFailedExit = 2;
+
+class SteadyClock : public WallClock {
+ public:
+  int64_t NowNs() const override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Wait(int64_t ns) override { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
+};
+
+}  // namespace
+
+int RunProgram(const HostSettings& settings, const std::string& program_path,
+               const std::vector<std::string>& parameters) {
+  Session session(settings, program_path, parameters);
+  // Before any window opens: SDL keeps signal handlers that are already there.
+  SignalWatch signals(session.stop());
+  SteadyClock clock;
+  session.PaceWith(&clock);
+
+  std::unique_ptr<Capture> capture;
+  if (settings.capture_folder) {
+    capture = std::make_unique<Capture>(*settings.capture_folder, session.machine());
+    if (!capture->failure().empty()) {
+      std::fprintf(stderr, "intro: INTRO_CAPTURE: %s\n", capture->failure().c_str());
+      return kHostFailedExit;
+    }
+    session.Add(*capture);
+  }
+  TerminalFront terminal;
+  session.Add(terminal);
+  std::unique_ptr<Front> window;
+  if (settings.kind == HostSettings::Kind::kSdl) {
+    std::string error;
+    window = OpenWindowFront(settings, session, &error);
+    if (!window && settings.kind_asked) {
+      std::fprintf(stderr, "intro: no window (%s)\n", error.c_str());
+      return kHostFailedExit;
+    }
+    if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
+    if (window) session.Add(*window);
+  }
+  return session.Run();
+}
+
+}  // namespace host

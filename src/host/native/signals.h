@@ -1,0 +1,29 @@
+// The signals that end a run: SIGINT, SIGTERM and SIGHUP. While a
+// SignalWatch lives, their handler only records a stop request with 128 +
+// the signal's number as the exit code (130, 143, 129); the run takes it as
+// any other stop request. A second signal of the same kind ends the process
+// at once, as if no handler were there.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+#include "host/core/stop_request.h"
+
+namespace host {
+
+class SignalWatch {
+ public:
+  explicit SignalWatch(StopRequest& stop);
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  static int ExitStatus(int signal) { return 128 + signal; }
+
+ private:
+  std::array<struct sigaction, 3> previous_{};  // SIGINT, SIGTERM, SIGHUP
+};
+
+}  // namespace host

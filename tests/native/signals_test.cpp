@@ -1,0 +1,45 @@
+// The signal watch and the machine's stop point: a signal is only recorded
+// by its handler as a stop request, and the run takes it at the next point
+// where interrupts are taken (whether they are enabled or not), once.
+#include "host/native/signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace {
+
+TEST(SignalWatch, RecordsTheFirstSignalAndPutsThePreviousHandlersBack) {
+  struct sigaction before {};
+  sigaction(SIGHUP, nullptr, &before);
+  {
+    host::StopRequest stop;
+    host::SignalWatch watch(stop);
+    EXPECT_FALSE(stop.requested());
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    EXPECT_EQ(stop.code(), 143) << "the first signal's status, 128 + 15";
+  }
+  struct sigaction after {};
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST(HostStop, RunsOnceAtTheNextPortAccessEvenWithInterruptsDisabled) {
+  platform::Machine machine(platform::MachineSettings{});
+  volatile std::sig_atomic_t flag = 0;
+  std::vector<int> stops;
+  machine.WatchHostStop(&flag, [&stops](int value) { stops.push_back(value); });
+  machine.In8(0x3DA);
+  EXPECT_TRUE(stops.empty());
+  machine.Cli();
+  flag = SIGHUP;
+  machine.In8(0x3DA);
+  machine.Out8(0x20, 0x20);
+  EXPECT_EQ(stops, std::vector<int>{SIGHUP});
+}
+
+}  // namespace

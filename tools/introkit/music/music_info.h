@@ -1,0 +1,32 @@
+// What a packed module holds and how long the player takes to play it once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "music/music_mod.h"
+
+namespace introkit {
+
+// The song walked row by row as the player's sequencer walks it (speed,
+// position jump, pattern break, the pattern's end), until it comes back to
+// a row it has already played at the same speed.
+struct SongWalk {
+  uint32_t ticks = 0;  // one tick is one mixed block
+  uint32_t rows = 0;
+  uint8_t repeat_order = 0;  // where the song goes on after one pass
+  uint8_t repeat_row = 0;
+};
+
+SongWalk WalkSong(const ClassicModule& module);
+
+// The seconds that `ticks` last at a device's rate: device 2 mixes blocks
+// of 328 samples at 16393 Hz, device 3 blocks of 164 at 8196 Hz.
+double TickSeconds(uint32_t ticks, int device);
+
+// The info lines of a packed module: song, patterns, samples with lengths
+// and loops as the player takes them, effects used, playing time.
+std::vector<std::string> DescribeModule(const ClassicModule& module);
+
+}  // namespace introkit
