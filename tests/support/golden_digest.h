@@ -1,19 +1,9 @@
-// The digest of a run: what a person saw and heard, one line each, in a
-// text file that is checked in (tests/golden/NAME.digest) and compared
-// line by line. Frames are hashed over their decoded RGB pixels, never over
-// the PNG bytes, so a change of the PNG compressor changes no digest; the
-// same hash over the same bytes is what the web page's test mode reports.
-//
-//   exit 0                       the exit code (summary.json)
-//   retraces 4466                retrace starts passed in the run
-//   frame 1 0123456789abcdef     each distinct frame: its retrace, its hash
-//   final 0123456789abcdef       the image at the end (a run ending in mode 13h)
-//   audio 16393 57344 120        rate, bytes and the first byte's ms, or "audio none"
-//   audio-bytes 0 0123...        the hash of each 16384 bytes of sound, by offset
-//   text 2 Aborted: (255) ...    each non-blank text row at the end, numbered from 1
-//   text-attributes 0123...      the hash of the 2000 attribute bytes of that screen
-//
-// Lines starting with '#' are comments.
+// The digest of a run read back from its capture folder: the same lines
+// (host/core/run_digest.h) that the page's test mode makes from the run
+// itself, kept in a text file that is checked in (tests/golden/NAME.digest)
+// and compared line by line. Frames are hashed over their decoded RGB
+// pixels, never over the PNG bytes, so a change of the PNG compressor
+// changes no digest. Lines starting with '#' are comments.
 #pragma once
 
 #include <cstdint>
@@ -26,30 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/core/run_digest.h"
+#include "media/png_file.h"
 
 namespace test_support {
-
-inline constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
-inline constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-// The sound is hashed in pieces, so that a difference says where it starts.
-inline constexpr size_t kAudioPiece = 16384;
-
-// 64-bit FNV-1a.
-inline uint64_t Fnv1a64(std::span<const uint8_t> bytes) {
-  uint64_t hash = kFnvOffsetBasis;
-  for (uint8_t byte : bytes) {
-    hash ^= byte;
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
-
-inline std::string Hex64(uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 namespace golden_detail {
 
@@ -95,25 +65,31 @@ inline std::vector<uint8_t> WavSamples(const std::string& wav) {
   return {};
 }
 
-inline std::string ImageHash(const std::filesystem::path& png_file, std::string* error) {
-  const auto image = png::ReadRgb(png_file, error);
-  if (!image) return "unreadable";
-  return Hex64(Fnv1a64(image->pixels));
+inline std::vector<uint8_t> Pixels(const std::filesystem::path& png_file, std::string* error) {
+  auto image = png::ReadRgb(png_file);
+  if (image) return std::move(image->pixels);
+  if (error->empty()) *error = "cannot read " + png_file.string();
+  return {};
 }
 
-inline void AddTextScreen(const std::filesystem::path& folder, std::vector<std::string>& out) {
-  const auto rows = Lines(ReadFile(folder / "text.txt"));
-  for (size_t row = 0; row < rows.size(); ++row) {
-    const size_t end = rows[row].find_last_not_of(' ');
-    if (end != std::string::npos)
-      out.push_back("text " + std::to_string(row + 1) + " " + rows[row].substr(0, end + 1));
+// text.txt holds 25 rows of 80 bytes, each followed by a line feed (a
+// character 0Ah among them included); text-attr.txt the attributes in hex.
+inline host::TextScreen TextScreenOf(const std::filesystem::path& folder) {
+  host::TextScreen screen;
+  const std::string characters = ReadFile(folder / "text.txt");
+  const std::string attributes = ReadFile(folder / "text-attr.txt");
+  for (size_t row = 0; row < host::TextScreen::kRows; ++row) {
+    for (size_t column = 0; column < host::TextScreen::kColumns; ++column) {
+      const size_t cell = row * host::TextScreen::kColumns + column;
+      const size_t at = row * (host::TextScreen::kColumns + 1) + column;
+      if (at < characters.size()) screen.characters[cell] = static_cast<uint8_t>(characters[at]);
+      const size_t hex = row * (host::TextScreen::kColumns * 2 + 1) + column * 2;
+      if (hex + 2 <= attributes.size())
+        screen.attributes[cell] =
+            static_cast<uint8_t>(std::stoul(attributes.substr(hex, 2), nullptr, 16));
+    }
   }
-  std::vector<uint8_t> attributes;
-  for (const std::string& row : Lines(ReadFile(folder / "text-attr.txt"))) {
-    for (size_t i = 0; i + 1 < row.size(); i += 2)
-      attributes.push_back(static_cast<uint8_t>(std::stoul(row.substr(i, 2), nullptr, 16)));
-  }
-  out.push_back("text-attributes " + Hex64(Fnv1a64(attributes)));
+  return screen;
 }
 
 }  // namespace golden_detail
@@ -123,40 +99,35 @@ inline void AddTextScreen(const std::filesystem::path& folder, std::vector<std::
 inline std::vector<std::string> CaptureDigest(const std::filesystem::path& folder,
                                               std::string* error) {
   using namespace golden_detail;
-  std::vector<std::string> out;
   const std::string summary = ReadFile(folder / "summary.json");
   const auto exit_code = SummaryNumber(summary, "exit_code");
   const auto retraces = SummaryNumber(summary, "retraces");
   if (!exit_code || !retraces) {
     *error = "no summary.json in " + folder.string();
-    return out;
+    return {};
   }
-  out.push_back("exit " + std::to_string(*exit_code));
-  out.push_back("retraces " + std::to_string(*retraces));
+  host::RunDigest digest;
   const auto frames = Lines(ReadFile(folder / "frames.tsv"));
   for (size_t i = 1; i < frames.size(); ++i) {
     std::istringstream fields(frames[i]);
     std::string index, retrace, ms, file;
     fields >> index >> retrace >> ms >> file;
-    out.push_back("frame " + retrace + " " + ImageHash(folder / file, error));
+    digest.AddFrame(std::stoull(retrace), Pixels(folder / file, error));
   }
-  if (std::filesystem::exists(folder / "final.png"))
-    out.push_back("final " + ImageHash(folder / "final.png", error));
   if (std::filesystem::exists(folder / "audio.wav")) {
-    const std::vector<uint8_t> samples = WavSamples(ReadFile(folder / "audio.wav"));
-    out.push_back("audio " + std::to_string(SummaryNumber(summary, "output_rate").value_or(0)) +
-                  " " + std::to_string(samples.size()) + " " +
-                  std::to_string(SummaryNumber(summary, "audio_start_ms").value_or(0)));
-    for (size_t at = 0; at < samples.size(); at += kAudioPiece) {
-      const size_t size = std::min(kAudioPiece, samples.size() - at);
-      out.push_back("audio-bytes " + std::to_string(at) + " " +
-                    Hex64(Fnv1a64(std::span(samples).subspan(at, size))));
-    }
-  } else {
-    out.push_back("audio none");
+    const auto start_ms = SummaryNumber(summary, "audio_start_ms").value_or(0);
+    const auto rate = SummaryNumber(summary, "output_rate").value_or(0);
+    digest.AddAudio(start_ms * platform::kNanosecondsPerMillisecond, static_cast<uint32_t>(rate),
+                    WavSamples(ReadFile(folder / "audio.wav")));
   }
-  if (std::filesystem::exists(folder / "text.txt")) AddTextScreen(folder, out);
-  return out;
+  std::vector<uint8_t> final_rgb;
+  const bool has_final = std::filesystem::exists(folder / "final.png");
+  if (has_final) final_rgb = Pixels(folder / "final.png", error);
+  std::optional<host::TextScreen> text;
+  if (std::filesystem::exists(folder / "text.txt")) text = TextScreenOf(folder);
+  digest.End(static_cast<int>(*exit_code), static_cast<uint64_t>(*retraces),
+             has_final ? std::optional<std::span<const uint8_t>>(final_rgb) : std::nullopt, text);
+  return digest.Lines();
 }
 
 struct Digest {
@@ -203,6 +174,16 @@ inline size_t FrameNumber(const std::vector<std::string>& lines, size_t index) {
   return number;
 }
 
+// The rate of the "audio" line, 0 when there is none.
+inline uint64_t AudioRate(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const auto words = Words(line, 2);
+    if (words.size() == 2 && words[0] == "audio" && words[1] != "none")
+      return std::stoull(words[1]);
+  }
+  return 0;
+}
+
 inline std::string Explain(const std::vector<std::string>& expected,
                            const std::vector<std::string>& actual, size_t i) {
   const std::string want = i < expected.size() ? expected[i] : "(nothing)";
@@ -220,8 +201,12 @@ inline std::string Explain(const std::vector<std::string>& expected,
   } else if (want_words.size() == 3 && got_words.size() == 3 && want_words[0] == "audio-bytes" &&
              got_words[0] == "audio-bytes" && want_words[1] == got_words[1]) {
     const size_t from = std::stoull(want_words[1]);
-    what << "the sound differs first within bytes " << from << " to " << from + kAudioPiece - 1
-         << " of audio.wav's samples";
+    what << "the sound differs first within bytes " << from << " to "
+         << from + host::RunDigest::kAudioPiece - 1 << " of audio.wav's samples";
+    if (const auto rate = AudioRate(expected); rate > 0) {
+      what << " (" << from * 1000 / rate << " to "
+           << (from + host::RunDigest::kAudioPiece) * 1000 / rate << " ms after the sound's start)";
+    }
   } else if (want_words.empty() ? false : want_words[0] == "frame") {
     what << "expected distinct frame " << FrameNumber(expected, i) << ", the run has no such frame"
          << " (it gives \"" << got << "\")";
@@ -247,6 +232,39 @@ inline std::optional<Difference> FirstDifference(const std::vector<std::string>&
     if (!same) return Difference{i, golden_detail::Explain(expected, actual, i)};
   }
   return std::nullopt;
+}
+
+inline std::string GoldenHeader(const std::string& name) {
+  return "# The golden run " + name +
+         " (tests/e2e/golden_runs.h): what the player showed and played.\n"
+         "# Hashes: " +
+         std::string(host::kDigestHashName) +
+         " (host/core/run_digest.h), the same in the native player and the page.\n"
+         "# Written by tools/pin-golden; pin again only for a deliberate change of behaviour.\n";
+}
+
+// Empty when `digest` is the one checked in as `expected_file`. Else the
+// run's digest is written to `actual_file`, and the message names the first
+// difference, the expected file and its line, and where the actual one is.
+inline std::string CompareWithGolden(const std::string& name,
+                                     const std::filesystem::path& expected_file,
+                                     const std::vector<std::string>& digest,
+                                     const std::filesystem::path& actual_file) {
+  const auto expected = ReadDigest(expected_file);
+  if (!expected) return expected_file.string() + " is missing: run tools/pin-golden";
+  const auto difference = FirstDifference(expected->lines, digest);
+  if (!difference) return "";
+  const size_t line = difference->index < expected->line_numbers.size()
+                          ? expected->line_numbers[difference->index]
+                      : expected->line_numbers.empty() ? 1
+                                                       : expected->line_numbers.back() + 1;
+  std::error_code ec;
+  std::filesystem::create_directories(actual_file.parent_path(), ec);
+  WriteDigest(actual_file, GoldenHeader(name), digest);
+  return "the run " + name + " differs from its golden digest: " + difference->what +
+         "\n  expected: " + expected_file.string() + ":" + std::to_string(line) +
+         "\n  actual:   " + actual_file.string() +
+         "\n  (a deliberate change of behaviour: tools/pin-golden, said in its commit)";
 }
 
 }  // namespace test_support
