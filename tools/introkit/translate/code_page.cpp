@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cstdio>
 
 namespace introkit::translate {
@@ -28,7 +29,8 @@ std::optional<char32_t> ConvertCode(iconv_t cd, uint8_t code) {
 
 std::optional<CodePage> CodePage::Open(int number, std::string* error) {
   const std::string name = "CP" + std::to_string(number);
-  const iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+  const char* utf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+  const iconv_t cd = iconv_open(utf32, name.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     if (error) *error = "code page " + std::to_string(number) + " is not one the system knows";
     return std::nullopt;
