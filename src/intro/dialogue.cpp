@@ -54,7 +54,9 @@ void Dialogue::LayoutText(std::string_view text) {
   auto& font = graphics_.font;
   LayoutWords(
       text,
-      [&font](uint8_t code) { return GlyphSize{font.GlyphWidth(code), font.GlyphHeight(code)}; },
+      [&font](uint8_t code) {
+        return GlyphSize{font.GlyphWidth(code), font.GlyphHeight(code)};
+      },
       [&font](const PlacedWord& word) {
         font.DrawText(static_cast<int16_t>(word.x), static_cast<int16_t>(word.y), word.word);
       });

@@ -19,9 +19,16 @@ TEST(CodePage, AccentedLettersSitWhereDosFontsPutThem) {
     std::optional<uint8_t> code;
   };
   const Case cases[] = {
-      {U'A', 0x41}, {U' ', 0x20}, {U'~', 0x7E}, {U'\u00E9', 0x82} /* é */,
-      {U'\u00FC', 0x81} /* ü */, {U'\u00C7', 0x80} /* Ç */, {U'\u00DF', 0xE1} /* ß */,
-      {U'\u00F1', 0xA4} /* ñ */, {U'\u20AC', std::nullopt} /* € */, {U'\u0151', std::nullopt} /* ő */,
+      {U'A', 0x41},
+      {U' ', 0x20},
+      {U'~', 0x7E},
+      {U'\u00E9', 0x82} /* é */,
+      {U'\u00FC', 0x81} /* ü */,
+      {U'\u00C7', 0x80} /* Ç */,
+      {U'\u00DF', 0xE1} /* ß */,
+      {U'\u00F1', 0xA4} /* ñ */,
+      {U'\u20AC', std::nullopt} /* € */,
+      {U'\u0151', std::nullopt} /* ő */,
   };
   for (const Case& c : cases) {
     EXPECT_EQ(page.Code(c.character), c.code) << Describe(c.character);

@@ -65,7 +65,8 @@ TEST(StarterTranslation, BuildsCleanWithTheAccentsDrawnIntoTheFont) {
   EXPECT_EQ(result.members->drawn_codes, (std::vector<uint8_t>{0x82, 0x85, 0x87, 0x93}));
   const std::string script(result.members->script.begin(), result.members->script.end());
   EXPECT_NE(script.find("\n+Commandant, voici une intro de d\x82part. L'histoire, c'est \x85 vous "
-                        "de l'\x82" "crire.\n"),
+                        "de l'\x82"
+                        "crire.\n"),
             std::string::npos);
   EXPECT_NE(script.find("\n/Bien re\x87u, commandant.\n"), std::string::npos);
   EXPECT_NE(script.find("\nLmmm\n"), std::string::npos);  // other lines stay

@@ -33,7 +33,7 @@ TEST(ScriptTexts, EveryShownTextWithItsSpeakerAndNothingElse) {
     const char* text;
   };
   const Expected expected[] = {
-      {3, '+', 3, true, "Blue talks."}, {4, '-', 2, true, "Red talks *blinking."},
+      {3, '+', 3, true, "Blue talks."},  {4, '-', 2, true, "Red talks *blinking."},
       {5, '*', 2, false, "Red, still."}, {6, '/', 3, false, "Blue, still."},
       {7, '}', 1, false, "Green."},      {8, '=', 0, false, "Narration."},
       {11, '=', 0, false, ""},
@@ -63,8 +63,7 @@ TEST(ScriptTexts, TextsAreWhatThePlayerRunsOfLongLines) {
 TEST(ScriptTexts, ReplacingKeepsCommandsLineEndsAndOtherLines) {
   const std::string script = "S[a.pcx      ]\n+Hello there.\n=Night.\n-EOT-\n";
   const auto out = ReplaceTexts(Bytes(script), {{2, "Bonjour."}, {3, "Nuit \x82."}, {4, "no"}});
-  EXPECT_EQ(std::string(out.begin(), out.end()),
-            "S[a.pcx      ]\n+Bonjour.\n=Nuit \x82.\n-EOT-\n");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "S[a.pcx      ]\n+Bonjour.\n=Nuit \x82.\n-EOT-\n");
   // CR LF lines carry an extra character before their line end; it stays.
   const std::string crlf = "=Night.x\r\n-EOT-x\r\n";
   const auto out2 = ReplaceTexts(Bytes(crlf), {{1, "Nuit."}});

@@ -70,8 +70,8 @@ TEST(Extract, TheTemplateIsOneMsgfmtAccepts) {
   DemoFont setup;
   test_support::TempFolder folder;
   std::string error;
-  ASSERT_TRUE(WritePot(folder / "intro.pot", {"intro"}, ExtractMessages(Texts(), setup.Font()),
-                       &error))
+  ASSERT_TRUE(
+      WritePot(folder / "intro.pot", {"intro"}, ExtractMessages(Texts(), setup.Font()), &error))
       << error;
   EXPECT_FALSE(folder.Exists("intro.pot.part"));
   const std::string pot = test_support::ReadText(folder / "intro.pot");
@@ -91,31 +91,32 @@ TEST(Extract, TheTemplateIsOneMsgfmtAccepts) {
 
 // A translation with one problem of each kind, each at its PO line.
 const char kBadPo[] =
-    "msgid \"\"\n"                                           // 1
-    "msgstr \"\"\n"                                          // 2
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"       // 3
-    "\n"                                                     // 4
-    "msgctxt \"speaker B\"\n"                                // 5
-    "msgid \"Commander, the bay is *clear.\"\n"              // 6
-    "msgstr \"Commandant, la baie est d\xC3\xA9gag\xC3\xA9" "e.\"\n"  // 7: marker lost
-    "\n"                                                     // 8
-    "msgctxt \"speaker A\"\n"                                // 9
-    "msgid \"Take us in.\"\n"                                // 10
-    "msgstr \"\"\n"                                          // 11
+    "msgid \"\"\n"                                      // 1
+    "msgstr \"\"\n"                                     // 2
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"  // 3
+    "\n"                                                // 4
+    "msgctxt \"speaker B\"\n"                           // 5
+    "msgid \"Commander, the bay is *clear.\"\n"         // 6
+    "msgstr \"Commandant, la baie est d\xC3\xA9gag\xC3\xA9"
+    "e.\"\n"                                                        // 7: marker lost
+    "\n"                                                            // 8
+    "msgctxt \"speaker A\"\n"                                       // 9
+    "msgid \"Take us in.\"\n"                                       // 10
+    "msgstr \"\"\n"                                                 // 11
     "\"Faites-nous entrer, \xE2\x82\xAC \xC3\xA9 \xE2\x99\xA5\"\n"  // 12: € has no code, ♥ no glyph
-    "\n"                                                     // 13
-    "msgctxt \"narration\"\n"                                // 14
-    "msgid \"Docking bay two.\"\n"                           // 15
-    "msgstr \"%s\"\n"                                        // 16: too long for the panel
-    "\n"                                                     // 17
-    "msgctxt \"narration\"\n"                                // 18
-    "msgid \"The old line.\"\n"                              // 19: stale
-    "msgstr \"La vieille ligne.\"\n"                         // 20
-    "\n"                                                     // 21
-    "#, fuzzy\n"                                             // 22
-    "msgctxt \"speaker C\"\n"                                // 23
-    "msgid \"Docking bay two.\"\n"                           // 24: stale and fuzzy
-    "msgstr \"Baie deux.\"\n";                               // 25
+    "\n"                                                            // 13
+    "msgctxt \"narration\"\n"                                       // 14
+    "msgid \"Docking bay two.\"\n"                                  // 15
+    "msgstr \"%s\"\n"                                               // 16: too long for the panel
+    "\n"                                                            // 17
+    "msgctxt \"narration\"\n"                                       // 18
+    "msgid \"The old line.\"\n"                                     // 19: stale
+    "msgstr \"La vieille ligne.\"\n"                                // 20
+    "\n"                                                            // 21
+    "#, fuzzy\n"                                                    // 22
+    "msgctxt \"speaker C\"\n"                                       // 23
+    "msgid \"Docking bay two.\"\n"                                  // 24: stale and fuzzy
+    "msgstr \"Baie deux.\"\n";                                      // 25
 
 std::string BadPo(const std::string& narration) {
   std::string text = kBadPo;
@@ -126,8 +127,8 @@ std::string BadPo(const std::string& narration) {
 std::vector<std::string> Lines(const std::vector<Finding>& findings) {
   std::vector<std::string> out;
   for (const Finding& f : findings) {
-    out.push_back(std::to_string(f.line) + (f.severity == Finding::Severity::kError ? " E " : " W ") +
-                  f.text);
+    out.push_back(std::to_string(f.line) +
+                  (f.severity == Finding::Severity::kError ? " E " : " W ") + f.text);
   }
   return out;
 }
@@ -171,19 +172,22 @@ TEST(Check, AFontForTheLanguageSuppliesTheMissingGlyphs) {
   const PoCatalog catalog = Read(folder, "fr.po",
                                  "msgctxt \"speaker B\"\n"
                                  "msgid \"Commander, the bay is *clear.\"\n"
-                                 "msgstr \"Commandant, la baie est *d\xC3\xA9gag\xC3\xA9" "e.\"\n"
+                                 "msgstr \"Commandant, la baie est *d\xC3\xA9gag\xC3\xA9"
+                                 "e.\"\n"
                                  "msgctxt \"speaker A\"\n"
                                  "msgid \"Take us in.\"\n"
                                  "msgstr \"\xE2\x99\xA5 Entrez **.\"\n"
                                  "msgctxt \"narration\"\n"
                                  "msgid \"Docking bay two.\"\n"
-                                 "msgstr \"" + long_text + "\"\n");
+                                 "msgstr \"" +
+                                     long_text + "\"\n");
   const auto findings = Lines(CheckTranslation(Texts(), catalog, setup.Font(&*dejavu)));
   const std::vector<std::string> expected = {
       "6 E \xE2\x99\xA5 (U+2665) has no code in code page 437",
       "6 E blink marker * (speaker A's eyes) added: the original has 0, the translation 2",
       "9 E the translation has 121 characters; a line keeps 120 after its command, so the player "
-      "cuts it after \"" + long_text.substr(0, 120) + "\"",
+      "cuts it after \"" +
+          long_text.substr(0, 120) + "\"",
   };
   EXPECT_EQ(findings, expected);
 }
@@ -221,8 +225,9 @@ TEST(Translate, TranslatedTextsInTheFontsCodesAndTheGlyphsTheyNeed) {
                                  "msgid \"Docking bay two.\"\n"
                                  "msgstr \"Baie deux.\"\n");
   const TranslatedScript out = Translate(Texts(), catalog, setup.Font());
-  EXPECT_EQ(out.texts, (std::vector<std::pair<size_t, std::string>>{
-                           {4, "Entrez, s'il vous pla\x8Ct."}, {7, "Entrez, s'il vous pla\x8Ct."}}));
+  EXPECT_EQ(out.texts,
+            (std::vector<std::pair<size_t, std::string>>{{4, "Entrez, s'il vous pla\x8Ct."},
+                                                         {7, "Entrez, s'il vous pla\x8Ct."}}));
   EXPECT_EQ(out.missing_codes, std::vector<uint8_t>{0x8C});
 }
 

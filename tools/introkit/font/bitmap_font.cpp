@@ -1,7 +1,7 @@
 #include "font/bitmap_font.h"
 
-#include "gfx/screen.h"
 #include "font/font_style.h"
+#include "gfx/screen.h"
 
 namespace introkit {
 
@@ -15,7 +15,8 @@ std::optional<std::vector<ImageRecord>> RenderBitmapFont(const GlyphSource& font
   if (!metrics) return fail("an outline font: a bitmap font (BDF or PCF) is needed here");
   const auto [ascent, descent] = *metrics;
   if (ascent + descent < 1 || ascent + descent > gfx::ScreenHeight) {
-    return fail("a font " + std::to_string(ascent + descent) + " rows tall is no font for the panel");
+    return fail("a font " + std::to_string(ascent + descent) +
+                " rows tall is no font for the panel");
   }
   FontStyle style;
   style.ink = kInkColour;

@@ -110,9 +110,10 @@ StyledGlyph DrawInStyle(const InkGlyph& glyph, const FontStyle& style) {
     const uint8_t colour = pass == 0 ? *style.shadow : style.ink;
     for (int y = 0; y < glyph.height; ++y) {
       const int row = top + y + shift;
-      const bool row_has_ink = std::any_of(glyph.ink.begin() + static_cast<ptrdiff_t>(y) * glyph.width,
-                                           glyph.ink.begin() + static_cast<ptrdiff_t>(y + 1) * glyph.width,
-                                           [](uint8_t v) { return v != 0; });
+      const bool row_has_ink =
+          std::any_of(glyph.ink.begin() + static_cast<ptrdiff_t>(y) * glyph.width,
+                      glyph.ink.begin() + static_cast<ptrdiff_t>(y + 1) * glyph.width,
+                      [](uint8_t v) { return v != 0; });
       if (row < 0 || row >= style.height) {
         if (pass == 1 && row_has_ink) ++rows_cut;
         continue;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "images/image_records.h"
 #include "font/glyph_source.h"
+#include "images/image_records.h"
 
 namespace introkit {
 

@@ -42,8 +42,8 @@ std::string EncodeUtf8(std::u32string_view text);
 std::string Describe(char32_t character);
 
 struct Encoded {
-  std::string bytes;                // the text in the code page, characters without a code left out
-  std::u32string without_code;      // those characters, each once, in order of appearance
+  std::string bytes;            // the text in the code page, characters without a code left out
+  std::u32string without_code;  // those characters, each once, in order of appearance
 };
 Encoded Encode(const CodePage& page, std::u32string_view text);
 

@@ -26,7 +26,8 @@ PanelRoom RoomOf(std::span<const ImageRecord> glyphs) {
   for (const ImageRecord& glyph : glyphs) tallest = std::max(tallest, glyph.height);
   PanelRoom room;
   room.line_width = intro::kTextRight - intro::kTextLeft + 1;
-  for (int32_t y = intro::kTextTop; y + tallest - 1 <= kPanelBottom; y += tallest + intro::kLineGap) {
+  for (int32_t y = intro::kTextTop; y + tallest - 1 <= kPanelBottom;
+       y += tallest + intro::kLineGap) {
     ++room.lines;
   }
   return room;

@@ -13,15 +13,15 @@
 namespace introkit::translate {
 
 struct PanelRoom {
-  int lines = 0;                       // panel lines the font's tallest glyph allows
-  int line_width = 0;                  // pixels from the first text column to the last
+  int lines = 0;       // panel lines the font's tallest glyph allows
+  int line_width = 0;  // pixels from the first text column to the last
 };
 
 struct PanelUse {
-  int lines = 0;                       // lines the text is laid out on
-  int lowest_row = 0;                  // the lowest row its glyphs reach
-  bool past_bottom = false;            // some glyph reaches below the panel
-  std::vector<std::string> too_wide;   // words wider than a line, which the screen's edge cuts
+  int lines = 0;                      // lines the text is laid out on
+  int lowest_row = 0;                 // the lowest row its glyphs reach
+  bool past_bottom = false;           // some glyph reaches below the panel
+  std::vector<std::string> too_wide;  // words wider than a line, which the screen's edge cuts
 };
 
 // The room for text of the font: lines as tall as the font's tallest glyph.

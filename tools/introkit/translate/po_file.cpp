@@ -57,8 +57,8 @@ KeywordLines FindKeywordLines(const std::string& text) {
   while (std::getline(in, line)) {
     ++number;
     if (line.rfind("msgid ", 0) == 0 || line.rfind("msgid\t", 0) == 0) lines.ids.push_back(number);
-    if (line.rfind("msgstr", 0) == 0 && (line.size() > 6 && (line[6] == ' ' || line[6] == '\t' ||
-                                                            line[6] == '['))) {
+    if (line.rfind("msgstr", 0) == 0 &&
+        (line.size() > 6 && (line[6] == ' ' || line[6] == '\t' || line[6] == '['))) {
       // msgstr[0] of a plural counts once, as its message does.
       if (line[6] != '[' || line.rfind("msgstr[0]", 0) == 0) lines.strs.push_back(number);
     }
@@ -166,8 +166,9 @@ bool WritePot(const std::filesystem::path& path, const PotHeader& header,
   std::error_code ec;
   if (!written || !problems.empty()) {
     std::filesystem::remove(temporary, ec);
-    if (error) *error = path.string() + ": cannot be written" +
-                        (problems.empty() ? std::string() : ": " + problems.front().text);
+    if (error)
+      *error = path.string() + ": cannot be written" +
+               (problems.empty() ? std::string() : ": " + problems.front().text);
     return false;
   }
   std::filesystem::rename(temporary, path, ec);

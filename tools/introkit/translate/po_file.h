@@ -12,9 +12,9 @@
 namespace introkit::translate {
 
 struct PoMessage {
-  std::string context;          // msgctxt
-  std::string id;               // msgid
-  std::string str;              // msgstr; empty when untranslated
+  std::string context;  // msgctxt
+  std::string id;       // msgid
+  std::string str;      // msgstr; empty when untranslated
   bool fuzzy = false;
   std::vector<std::pair<std::string, size_t>> references;  // "#: FILE:LINE"
   std::string extracted_comment;                           // "#." lines, without the marks

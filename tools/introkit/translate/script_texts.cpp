@@ -31,8 +31,8 @@ std::vector<ScriptText> ScriptTexts(std::span<const uint8_t> script) {
     if (line.empty()) continue;
     const intro::CommandRule* rule = TextRule(line[0]);
     if (!rule) continue;
-    texts.push_back(
-        ScriptText{i + 1, line[0], intro::SpeakerOf(rule->command), rule->lip_sync, line.substr(1)});
+    texts.push_back(ScriptText{i + 1, line[0], intro::SpeakerOf(rule->command), rule->lip_sync,
+                               line.substr(1)});
   }
   return texts;
 }

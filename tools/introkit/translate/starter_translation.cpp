@@ -33,10 +33,10 @@ constexpr Accented kLetters[] = {
 // Two rows over the letter (below it for the cedilla), for letters 4 wide
 // and for the 3 columns an i gets.
 const char* const* MarkRows(Mark mark, int width) {
-  static const char* const kWide[][2] = {{"..#.", ".#.."}, {".#..", "..#."}, {".##.", "#..#"},
-                                         {"#..#", "...."}, {"..#.", ".#.."}};
-  static const char* const kNarrow[][2] = {{"..#", ".#."}, {"#..", ".#."}, {".#.", "#.#"},
-                                           {"#.#", "..."}, {".#.", "#.."}};
+  static const char* const kWide[][2] = {
+      {"..#.", ".#.."}, {".#..", "..#."}, {".##.", "#..#"}, {"#..#", "...."}, {"..#.", ".#.."}};
+  static const char* const kNarrow[][2] = {
+      {"..#", ".#."}, {"#..", ".#."}, {".#.", "#.#"}, {"#.#", "..."}, {".#.", "#.."}};
   return (width >= 4 ? kWide : kNarrow)[static_cast<int>(mark)];
 }
 
@@ -91,10 +91,11 @@ std::string StarterAccentsBdf() {
     const Ink ink = Draw(letter);
     const int width = static_cast<int>(ink[0].size());
     char head[160];
-    std::snprintf(head, sizeof head,
-                  "STARTCHAR U+%04X\nENCODING %u\nSWIDTH 600 0\nDWIDTH %d 0\nBBX %d %d 0 %d\nBITMAP\n",
-                  static_cast<unsigned>(letter.character), static_cast<unsigned>(letter.character),
-                  width + 1, width, kCellRows, -kDescent);
+    std::snprintf(
+        head, sizeof head,
+        "STARTCHAR U+%04X\nENCODING %u\nSWIDTH 600 0\nDWIDTH %d 0\nBBX %d %d 0 %d\nBITMAP\n",
+        static_cast<unsigned>(letter.character), static_cast<unsigned>(letter.character), width + 1,
+        width, kCellRows, -kDescent);
     glyphs += head;
     for (const std::string& row : ink) glyphs += HexRow(row) + "\n";
     glyphs += "ENDCHAR\n";
