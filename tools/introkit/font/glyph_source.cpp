@@ -12,6 +12,10 @@ namespace introkit {
 
 namespace {
 
+// The fonts people have reach some tens of megabytes (a collection with
+// the CJK ideographs); more than this is no font.
+constexpr uint64_t kMaxFontFileBytes = uint64_t{64} << 20;
+
 // A glyph side beyond this is no glyph for a 320x200 screen.
 constexpr int kMaxPixelSize = 200;
 
@@ -73,7 +77,7 @@ std::optional<GlyphSource> GlyphSource::Open(const std::filesystem::path& path,
     return std::nullopt;
   }
   std::string read_error;
-  auto bytes = ReadFile(path, &read_error);
+  auto bytes = ReadFile(path, &read_error, kMaxFontFileBytes);
   if (!bytes) {
     if (error) *error = read_error;
     return std::nullopt;
