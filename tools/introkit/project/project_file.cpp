@@ -7,6 +7,7 @@
 #include <set>
 
 #include "bank/bank_file.h"
+#include "project_paths.h"
 
 namespace introkit::project {
 
@@ -76,7 +77,12 @@ std::optional<std::filesystem::path> PathValue(const toml::node& node, const std
     problems.Add(node, what + " must be a file name in quotes");
     return std::nullopt;
   }
-  return std::filesystem::path(text->get());
+  std::filesystem::path path(text->get());
+  if (auto problem = SourceNameProblem(path)) {
+    problems.Add(node, what + " " + Quoted(text->get()) + " " + *problem);
+    return std::nullopt;
+  }
+  return path;
 }
 
 std::vector<std::filesystem::path> PathList(const toml::node& node, const std::string& what,

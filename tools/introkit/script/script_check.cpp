@@ -23,8 +23,6 @@ constexpr uint64_t kAnimationFrameRetraces = 9;   // after each delta frame
 constexpr uint64_t kRetracesPerLetter = 6;
 constexpr uint64_t kPictureRetraces = 1;  // the palette waits for one retrace start
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string Upper(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -285,7 +283,7 @@ class Checker {
       if (!shape.refusal.empty())
         Error(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                                " is refused: the player stops with \"Animation " + shape.refusal +
-                               ": " + Upper(line.fields[index]) + "\"");
+                               ": " + Printable(Upper(line.fields[index])) + "\"");
       if (!shape.problem.empty())
         Warn(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                               " is not one the player can play: " + shape.problem);
@@ -311,7 +309,7 @@ class Checker {
     const auto& member = Member(name);
     const std::string stops =
         ", which the bank does not hold: the player stops with \"File not found in bank: " +
-        Upper(name) + "\"";
+        Printable(Upper(name)) + "\"";
     if (!member && line.number == 0) {
       Error(0, "the built-in opening shows " + Quoted(name) + stops);
     } else if (!member) {
