@@ -1,12 +1,12 @@
 #include "command_line.h"
 
-#include "console.h"
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+
+#include "console.h"
 
 namespace introkit {
 

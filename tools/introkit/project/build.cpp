@@ -160,9 +160,9 @@ std::optional<std::vector<uint8_t>> ReadScores(const std::filesystem::path& file
   }
   auto bytes = ReadInput(file, console);
   if (bytes && bytes->size() != runtime::ScoreTable::kSize) {
-    console.err << file.string() << ": " << bytes->size() << " bytes; "
-                << runtime::kScoreFileName << " is a score table of exactly "
-                << runtime::ScoreTable::kSize << " bytes, as the player reads it\n";
+    console.err << file.string() << ": " << bytes->size() << " bytes; " << runtime::kScoreFileName
+                << " is a score table of exactly " << runtime::ScoreTable::kSize
+                << " bytes, as the player reads it\n";
     return std::nullopt;
   }
   return bytes;

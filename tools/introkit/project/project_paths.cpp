@@ -7,9 +7,7 @@ namespace introkit::project {
 namespace {
 
 // Whether `path`, already normal, begins with "..".
-bool LeadsUp(const std::filesystem::path& path) {
-  return !path.empty() && *path.begin() == "..";
-}
+bool LeadsUp(const std::filesystem::path& path) { return !path.empty() && *path.begin() == ".."; }
 
 // Makes `folder` when it is missing, without following a link in its place.
 std::optional<std::string> OwnFolder(const std::filesystem::path& folder, bool link_allowed) {
