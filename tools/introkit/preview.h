@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "images/image_records.h"
 #include "media/png_file.h"
+#include "images/image_records.h"
 
 namespace introkit {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console.h"
-#include "images/image_records.h"
 #include "media/png_file.h"
+#include "images/image_records.h"
 
 namespace introkit::project {
 
