@@ -225,5 +225,19 @@ TEST_F(PreparedProject, AScoreTableOfAnotherSizeIsRefused) {
   EXPECT_EQ(folder_.Read("d/build/TOVAK.TOP"), Bytes(100, 7));
 }
 
+// An 80 KB table name would exhaust the TOML reader's stack: the build
+// refuses it with the line, and the bank of the last build stays.
+TEST_F(PreparedProject, ADeeplyNestedProjectFileIsRefusedWithItsLine) {
+  const Bytes bank = folder_.Read("d/build/intro.-0");
+  std::string name = "a";
+  while (name.size() < 80000) name += ".a";
+  folder_.Write("d/intro.toml", Text(folder_.Read("d/intro.toml")) + "\n[" + name + "]\n");
+  const auto built = Kit(folder_, {"build", "d"});
+  EXPECT_EQ(built.exit_code, 1);
+  EXPECT_NE(built.err.find("d/intro.toml:77: nests deeper than 256 levels"), std::string::npos)
+      << built.err.substr(0, 300);
+  EXPECT_EQ(folder_.Read("d/build/intro.-0"), bank);
+}
+
 }  // namespace
 }  // namespace introkit::test

@@ -8,6 +8,7 @@
 
 #include "bank/bank_file.h"
 #include "project_paths.h"
+#include "toml_nesting.h"
 
 namespace introkit::project {
 
@@ -275,6 +276,13 @@ void ReadMembers(const toml::node& node, Project& project, Problems& problems) {
 std::optional<Project> ParseProject(std::string_view text, const std::string& file_name,
                                     std::vector<std::string>* errors) {
   Problems problems(file_name);
+  // Refused before the reader sees it: the reader would run out of stack.
+  if (const auto line = LineNestingDeeperThan(text, kMaxTomlNesting)) {
+    problems.Add(*line, "nests deeper than " + std::to_string(kMaxTomlNesting) +
+                            " levels (table names, dotted keys, arrays); intro.toml needs three");
+    *errors = std::move(problems.errors());
+    return std::nullopt;
+  }
   toml::table document;
   try {
     document = toml::parse(text, file_name);
