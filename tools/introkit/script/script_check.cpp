@@ -8,6 +8,7 @@
 #include "intro/command_table.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
+#include "music/music_load.h"
 #include "pcx/pcx_file.h"
 #include "runtime/config.h"
 #include "script/script_lines.h"
@@ -149,7 +150,16 @@ class Checker {
       }
     }
     const std::string music = sound::PackedMemberName(sound::kMusicName);
-    if (!Member(music)) {
+    if (const auto& tune = Member(music)) {
+      if (const auto problem = PlayerLoadProblem(*tune)) {
+        const std::string text =
+            "the music " + Quoted(Upper(music)) + " does not load: " + *problem;
+        if (config_.SoundBlaster())
+          Error(0, text);
+        else
+          Warn(0, text + " (with a Sound Blaster configured; this configuration plays no music)");
+      }
+    } else {
       const std::string text = "the bank holds no music " + Quoted(music);
       const std::string stops =
           "the player stops with \"File not found in bank: " + Upper(music) + "\"";
