@@ -203,6 +203,10 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
     return kExitDataProblem;
   }
   const std::vector<uint8_t> bank = BuildBank(members, options);
+  // The bank holds every file's bytes: it is as private as the most private.
+  uint32_t bits = 0777;
+  for (const std::filesystem::path& file : files) bits &= PermissionBits(file);
+  const ModeLimit private_as_files(bits);
   std::string error;
   if (!WriteFileAtomic(path, bank, &error)) {
     console.err << error << "\n";

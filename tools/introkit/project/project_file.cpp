@@ -133,12 +133,6 @@ void CheckMemberShape(const MemberRecipe& recipe, const toml::table& table, Prob
     problems.Add(recipe.line, member + "shadow belongs to fonts made from a BDF font");
 }
 
-// A name is stored as it is written, so it must be plain ASCII: a control
-// byte would cut the converted member's file name short.
-bool IsPlainAscii(std::string_view name) {
-  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems) {
   const toml::node* name = table.get("name");
   if (!name || !name->is_string()) {
@@ -148,10 +142,8 @@ bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems
   }
   const std::string& written = name->as_string()->get();
   recipe.name = Upper(written);
-  std::optional<std::string> problem = MemberNameProblem(recipe.name);
-  if (!problem && !IsPlainAscii(recipe.name))
-    problem = "holds a byte that is no printable ASCII character";
-  if (problem) problems.Add(*name, "member name \"" + Printable(written) + "\": " + *problem);
+  const std::optional<std::string> problem = MemberNameProblem(recipe.name);
+  if (problem) problems.Add(*name, *problem + " (written " + Quoted(written) + ")");
   return !problem;
 }
 
