@@ -124,8 +124,8 @@ std::string UnknownCommand(int argc, char** argv, const std::vector<CommandGroup
     return c.group == first && c.name == second;
   });
   return known ? ""
-               : "introkit: unknown command " + Quoted(first + " " + second) + " (see introkit " +
-                     Printable(first) + " --help)";
+               : "introkit: unknown command \"" + Printable(first) + " " + Printable(second) +
+                     "\" (see introkit " + Printable(first) + " --help)";
 }
 
 }  // namespace
