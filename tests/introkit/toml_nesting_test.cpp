@@ -57,6 +57,18 @@ TEST(TomlNesting, EachFormPassesAtTheLimitAndIsRefusedOneLevelDeeperOnItsLine) {
   }
 }
 
+// The limit is one the TOML reader takes, in a sanitizer build too: each
+// form at 256 levels is read (and refused for what it says, not how deep).
+TEST(TomlNesting, TheReaderTakesEachFormAtTheLimit) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseProject(shape.text(256), "intro.toml", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].find("nests deeper"), std::string::npos) << errors[0];
+  }
+}
+
 TEST(TomlNesting, DotsAndBracketsThatAreNotNestingCountNothing) {
   const std::string dots(300, '.');
   const std::string open(300, '[');
