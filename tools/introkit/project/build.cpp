@@ -34,7 +34,8 @@ uint32_t CommonPermissions(const std::vector<std::filesystem::path>& inputs) {
   return bits;
 }
 
-// The first input found outside the project through a link, reported.
+// False when an input is found outside the project through a link; the
+// first such is reported.
 bool AllInside(const std::vector<std::filesystem::path>& inputs, const Place& place,
                Console& console) {
   for (const auto& input : inputs) {
@@ -62,7 +63,7 @@ std::optional<std::string> MakeMember(const MemberRecipe& recipe, const Place& p
                                       const BuildState& last, bool& converted, Console& console) {
   converted = false;
   std::string error;
-  auto inputs = RecipeInputs(recipe, place.folder, &error);
+  const auto inputs = RecipeInputs(recipe, place.folder, &error);
   if (inputs && !AllInside(*inputs, place, console)) return std::nullopt;
   const auto fingerprint =
       inputs ? RecipeFingerprint(recipe, *inputs, place.folder, &error) : std::nullopt;

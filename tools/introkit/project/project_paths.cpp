@@ -46,7 +46,8 @@ std::optional<std::string> SourcePlaceProblem(const std::filesystem::path& folde
   if (ec) return folder.string() + ": cannot be resolved (" + ec.message() + ")";
   const auto target = std::filesystem::canonical(file, ec);
   if (ec) return file.string() + ": cannot be resolved (" + ec.message() + ")";
-  if (LeadsUp(target.lexically_relative(root))) {
+  const auto relative = target.lexically_relative(root);
+  if (relative.empty() || LeadsUp(relative)) {
     return file.string() +
            ": is a symbolic link to a file outside the intro folder; sources lie within it";
   }
