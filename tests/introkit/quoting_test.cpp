@@ -15,7 +15,7 @@ struct Case {
   const char* what;
   std::vector<std::string> arguments;
   int exit_code;
-  std::string quoted;  // the start of the long input, 200 bytes of it, then the count
+  std::string quoted;  // what the message shows of the long input: 200 bytes, then the count
 };
 
 TEST(Quoting, LongInputsAreQuotedTo200BytesInEveryMessage) {
@@ -27,6 +27,8 @@ TEST(Quoting, LongInputsAreQuotedTo200BytesInEveryMessage) {
   folder.Write("intro.toml", "\"" + key + "\" = 1\n");
   std::filesystem::create_directory(folder / "p");
   folder.Write("p/intro.toml", "\"" + key + "\" = 1\n");
+  std::filesystem::create_directory(folder / "r");
+  folder.Write("r/intro.toml", key + " = 1\n" + key + " = 2\n");
   WritePng(folder, "sheet.png", Pattern(16, 16));
   folder.Write("cut.txt", sheet_line + "\n");
   folder.Write(file_name, std::string("x"));
@@ -38,6 +40,8 @@ TEST(Quoting, LongInputsAreQuotedTo200BytesInEveryMessage) {
        2,
        std::string(200, 'w') + "... (4800 bytes more)"},
       {"key in intro.toml", {"build", "p"}, 1, std::string(200, 'k') + "... (2800 bytes more)"},
+      // The TOML reader's own message quotes the key; it is cut all the same.
+      {"key defined twice in intro.toml", {"build", "r"}, 1, std::string(100, 'k')},
       {"cut sheet line",
        {"images", "cut", "sheet.png", "cut.txt", "OUT.ICO"},
        1,

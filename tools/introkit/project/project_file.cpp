@@ -279,7 +279,7 @@ std::optional<Project> ParseProject(std::string_view text, const std::string& fi
   try {
     document = toml::parse(text, file_name);
   } catch (const toml::parse_error& e) {
-    problems.Add(e.source().begin.line, std::string(e.description()));
+    problems.Add(e.source().begin.line, Printable(e.description()));
     *errors = std::move(problems.errors());
     return std::nullopt;
   }
