@@ -4,6 +4,7 @@
 // `intro -RUN`.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ struct BuiltProject {
   std::filesystem::path out;        // the bank and the two files
   Project project;                  // what intro.toml says
   std::vector<PackMember> members;  // in bank order, as packed
+  uint32_t bank_bits = 0777;        // the permission bits every member has
   std::string script_file;          // what the script's lines are named by in findings
 };
 
@@ -47,11 +49,12 @@ std::optional<BuiltProject> BuildProject(const std::filesystem::path& folder,
                                          const std::optional<std::filesystem::path>& out,
                                          Console& console);
 
-// Writes the bank of `members` with TOVAK.CFG and TOVAK.TOP into `into`
-// (made when missing) and says so, with `how` the members were made; false
-// after the message.
+// Writes the bank of `members` (no more open than `bank_bits`) with
+// TOVAK.CFG and TOVAK.TOP into the folder `into` and says so, with `how`
+// the members were made; false after the message.
 bool WriteIntroFolder(const BuiltProject& built, const std::vector<PackMember>& members,
-                      const std::filesystem::path& into, const std::string& how, Console& console);
+                      uint32_t bank_bits, const std::filesystem::path& into, const std::string& how,
+                      Console& console);
 
 // The check of a written bank as the build reports it: its warnings and
 // errors (not the playing time) on the messages; 1 on an error unless

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <ostream>
 
+#include "file_io.h"
 #include "intro/driver.h"
+#include "project_paths.h"
 #include "runtime/runtime.h"
 #include "translate/code_page.h"
 #include "translate/language.h"
@@ -64,8 +66,20 @@ struct Language {
   std::optional<GlyphSource> font;
 };
 
+// The PO file named on the command line is the person's choice; the files
+// intro.toml names are sources, read only from inside the intro folder.
 std::optional<Language> OpenLanguage(const BuiltProject& built, const TranslationRecipe* recipe,
-                                     const std::filesystem::path& po, Console& console) {
+                                     const std::filesystem::path& po, bool po_is_source,
+                                     Console& console) {
+  std::vector<std::filesystem::path> sources;
+  if (po_is_source) sources.push_back(po);
+  if (recipe && recipe->font) sources.push_back(built.folder / *recipe->font);
+  for (const auto& source : sources) {
+    if (auto problem = SourcePlaceProblem(built.folder, source)) {
+      console.err << *problem << "\n";
+      return std::nullopt;
+    }
+  }
   std::string error;
   auto catalog = translate::ReadPo(po, &error);
   auto page = CodePage::Open(recipe ? recipe->codepage : translate::kDefaultCodePage, &error);
@@ -139,7 +153,7 @@ int TranslateCheckCommand(const std::filesystem::path& folder, const std::filesy
                           Console& console) {
   auto built = BuildQuietly(folder, console);
   if (!built) return kExitDataProblem;
-  const auto language = OpenLanguage(*built, RecipeForPo(*built, po), po, console);
+  const auto language = OpenLanguage(*built, RecipeForPo(*built, po), po, false, console);
   if (!language) return kExitDataProblem;
   return Report(InFile(TranslateBank(*built, *language).findings, po), console.out);
 }
@@ -155,7 +169,7 @@ int BuildLanguage(const BuiltProject& built, const std::string& language, bool a
   BuiltProject copy = built;
   if (!HasScriptAndFont(copy, console)) return kExitDataProblem;
   const std::filesystem::path po = built.folder / recipe->po;
-  const auto opened = OpenLanguage(copy, recipe, po, console);
+  const auto opened = OpenLanguage(copy, recipe, po, true, console);
   if (!opened) return kExitDataProblem;
   const translate::LanguageResult result = TranslateBank(copy, *opened);
   Report(InFile(result.findings, po), console.err);
@@ -172,7 +186,14 @@ int BuildLanguage(const BuiltProject& built, const std::string& language, bool a
     how += "; " + DrawnLetters(result.members->drawn_codes, opened->page) + " drawn from " +
            recipe->font->filename().string();
   }
-  if (!WriteIntroFolder(copy, copy.members, into, how, console)) return kExitDataProblem;
+  if (auto problem = PrepareBuildFolder(into)) {
+    console.err << *problem << "\n";
+    return kExitDataProblem;
+  }
+  // The bank is no more open than what it is made of.
+  uint32_t bits = built.bank_bits & PermissionBits(po);
+  if (recipe->font) bits &= PermissionBits(built.folder / *recipe->font);
+  if (!WriteIntroFolder(copy, copy.members, bits, into, how, console)) return kExitDataProblem;
   return ReportBankCheck(into / kBankFileName, built.script_file, allow_errors, console);
 }
 
