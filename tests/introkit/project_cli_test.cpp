@@ -342,6 +342,14 @@ TEST_F(StarterFolder, ALanguageIsBuiltIntoItsOwnFolderOrNotAtAll) {
        {"--lang", "de"},
        [](auto&) {},
        "d/intro.toml: error: no [translations.de] table"},
+      {"a font linked from outside the folder",
+       {"--lang", "fr"},
+       [](auto& f) {
+         std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                         f / "d/outside.ttf");
+         Replace(f, "d/intro.toml", "font = \"accents.bdf\"", "font = \"outside.ttf\"");
+       },
+       "d/outside.ttf: is a symbolic link to a file outside the intro folder"},
       {"a letter without a glyph",
        {"--lang", "fr"},
        [](auto& f) { Replace(f, "d/intro.toml", "font = \"accents.bdf\"\n", ""); },
@@ -351,9 +359,13 @@ TEST_F(StarterFolder, ALanguageIsBuiltIntoItsOwnFolderOrNotAtAll) {
        [](auto& f) { std::filesystem::remove(f / "d/fr.po"); },
        "fr.po"},
   };
+  // Each case changes the starter's own files.
+  const Bytes toml = folder_.Read("d/intro.toml"), po = folder_.Read("d/fr.po");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(folder_ / "d/build/fr");
+    folder_.Write("d/intro.toml", toml);
+    folder_.Write("d/fr.po", po);
     c.change(folder_);
     std::vector<std::string> arguments = {"build", "d"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());

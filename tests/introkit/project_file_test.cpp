@@ -167,6 +167,9 @@ TEST(ProjectFile, TranslationsWithTheirCodePageAndFont) {
        "intro.toml:5: translations.../x: a language is named by letters"},
       {"[translations]\nfr = \"fr.po\"\n", "intro.toml:6: translations.fr is written as a"},
       {"translations = 3\n", "intro.toml:1: translations are written as [translations.LANG]"},
+      {"[translations.de]\npo = \"de.po\"\nfont = \"/usr/share/fonts/d.ttf\"\n",
+       "intro.toml:7: font \"/usr/share/fonts/d.ttf\" is an absolute path"},
+      {"[translations.de]\npo = \"../de.po\"\n", "intro.toml:6: po \"../de.po\" leads out"},
   };
   for (const Case& c : cases) {
     const std::string text =
