@@ -207,6 +207,26 @@ TEST_F(PreparedProject, WhatIsMadeOfAPrivateSourceIsAsPrivate) {
   EXPECT_EQ(Mode(folder_ / "d/build/intro.-0"), 0600 & ~mask);
 }
 
+// A language's bank is no more open than its PO file and its font, and
+// goes only into a folder of the build's own: a link in its place is
+// refused before anything is written through it.
+TEST_F(PreparedProject, ALanguagesBankIsAsPrivateAsItsSourcesAndInAFolderOfItsOwn) {
+  const uint32_t mask = Umask();
+  fs::permissions(folder_ / "d/fr.po", fs::perms(0640));
+  fs::permissions(folder_ / "d/accents.bdf", fs::perms(0604));
+  auto built = Kit(folder_, {"build", "d", "--lang", "fr"});
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  EXPECT_EQ(Mode(folder_ / "d/build/fr/intro.-0"), 0600 & ~mask);
+  EXPECT_EQ(Mode(folder_ / "d/build/intro.-0"), 0666 & ~mask);
+
+  fs::remove_all(folder_ / "d/build/fr");
+  fs::create_directory_symlink(fs::absolute(folder_ / "victim"), folder_ / "d/build/fr");
+  built = Kit(folder_, {"build", "d", "--lang", "fr"});
+  EXPECT_EQ(built.exit_code, 1);
+  EXPECT_NE(built.err.find("d/build/fr: is a symbolic link"), std::string::npos) << built.err;
+  ExpectVictimUntouched();
+}
+
 // The player reads exactly 100 bytes of TOVAK.TOP.
 TEST_F(PreparedProject, AScoreTableOfAnotherSizeIsRefused) {
   const Bytes scores = folder_.Read("d/build/TOVAK.TOP");
