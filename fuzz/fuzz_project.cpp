@@ -6,7 +6,8 @@
 // and one that nests too deep is refused before the TOML reader sees it (its
 // stack would run out); the state reads back as it was written. Deep nesting
 // needs long inputs: run-fuzzers gives this target a larger -max_len
-// (fuzz/options/fuzz_project).
+// (fuzz/options/fuzz_project). An accepted language names a folder of its
+// own beside the members, its PO file and font within the folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       Check(!introkit::MemberNameProblem(member.name));
       Check(introkit::IsSafeFileName(member.name));
       for (char c : member.name) Check(c >= 0x20 && c < 0x7F);
+    }
+    // A language names a folder beside the members' folder.
+    for (const auto& translation : project->translations) {
+      Check(introkit::IsSafeFileName(translation.language));
+      Check(translation.language != introkit::project::kMembersFolderName);
+      Check(!introkit::project::SourceNameProblem(translation.po));
+      if (translation.font) Check(!introkit::project::SourceNameProblem(*translation.font));
     }
   } else {
     Check(!errors.empty());

@@ -170,6 +170,8 @@ TEST(ProjectFile, TranslationsWithTheirCodePageAndFont) {
       {"[translations.de]\npo = \"de.po\"\nfont = \"/usr/share/fonts/d.ttf\"\n",
        "intro.toml:7: font \"/usr/share/fonts/d.ttf\" is an absolute path"},
       {"[translations.de]\npo = \"../de.po\"\n", "intro.toml:6: po \"../de.po\" leads out"},
+      {"[translations.members]\npo = \"m.po\"\n",
+       "intro.toml:5: translations.members: the build keeps its converted members"},
   };
   for (const Case& c : cases) {
     const std::string text =

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "bank/bank_file.h"
+#include "build_state.h"
 #include "project_paths.h"
 #include "toml_nesting.h"
 
@@ -292,6 +293,10 @@ std::optional<TranslationRecipe> ReadTranslation(std::string_view language, cons
     problems.Add(recipe.line, what +
                                   ": a language is named by letters, digits, _ and - (\"fr\", "
                                   "\"pt_BR\"), as its build folder is");
+  if (language == kMembersFolderName)
+    problems.Add(recipe.line, what +
+                                  ": the build keeps its converted members in a folder of that "
+                                  "name; name the language another way");
   for (auto&& [key, value] : *table) {
     if (!IsOneOf(key.str(), kTranslationKeys))
       problems.Add(value, "unknown key \"" + Printable(key.str()) + "\" in " + what);
