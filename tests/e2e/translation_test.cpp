@@ -201,6 +201,12 @@ TEST(Translation, TheFrenchBuildPlaysWithItsOwnLettersAndCarriesSubtitles) {
                                kit.folder.path());
   EXPECT_EQ(probe.exit_code, 0) << probe.err;
   EXPECT_NE(probe.out.find("mov_text,subtitle"), std::string::npos) << probe.out;
+  // Its cues are the French ones, with their times.
+  const auto track = test_support::RunProcess(
+      {"/usr/bin/env", "ffmpeg", "-v", "error", "-i", "fr.mp4", "-map", "0:s", "track.srt"},
+      kit.folder.path());
+  ASSERT_EQ(track.exit_code, 0) << track.err;
+  EXPECT_EQ(test_support::ReadText(kit.folder / "track.srt"), srt);
 }
 
 }  // namespace
