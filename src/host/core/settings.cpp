@@ -101,6 +101,10 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
     else
       r.Fail("INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)");
   }
+  uint32_t start_line = 0;
+  r.Number("INTRO_START_LINE", 1, 0xFFFF, start_line,
+           "INTRO_START_LINE must be a line number of the script from 1 to 65535");
+  if (start_line) s.start_line = static_cast<uint16_t>(start_line);
 }
 
 void ReadInput(Reader& r, HostSettings& s) {

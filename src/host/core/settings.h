@@ -64,9 +64,13 @@ struct HostSettings {
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
-  std::vector<InputEvent> input;              // INTRO_INPUT
-  DeviceSettings devices;                     // INTRO_JOYSTICK, INTRO_MOUSE
-  SoundBlasterSetting sound_blaster;          // INTRO_SB
+  // INTRO_START_LINE: the run goes unseen and unheard, as fast as it can,
+  // until the script line with this number (from 1, as the member holds
+  // them) is about to run; the fronts see it from the next retrace on.
+  std::optional<uint16_t> start_line;
+  std::vector<InputEvent> input;      // INTRO_INPUT
+  DeviceSettings devices;             // INTRO_JOYSTICK, INTRO_MOUSE
+  SoundBlasterSetting sound_blaster;  // INTRO_SB
   WindowSettings window;
 };
 

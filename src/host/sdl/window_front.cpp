@@ -25,7 +25,7 @@ WindowFront::WindowFront(const HostSettings& settings, std::unique_ptr<Window> w
 
 FrontDevices WindowFront::devices() const { return {window_->has_joystick(), true}; }
 
-void WindowFront::OnStart(const FrameSampler& screen) {
+void WindowFront::OnStart(const FrameSampler& screen, const RunStart&) {
   // What the card shows at power-on, at once: a window never stands empty
   // while the program starts.
   screen_ = &screen;

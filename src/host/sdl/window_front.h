@@ -25,7 +25,7 @@ class WindowFront : public Front, private WindowListener {
   WindowFront(const HostSettings& settings, std::unique_ptr<Window> window, Session& session);
 
   FrontDevices devices() const override;
-  void OnStart(const FrameSampler& screen) override;
+  void OnStart(const FrameSampler& screen, const RunStart& start) override;
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
   void TakeInput(InputPath& input, StopRequest& stop) override;
