@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console.h"
+#include "project_file.h"
 
 namespace introkit::project {
 
@@ -24,6 +25,14 @@ inline constexpr char kDefaultOutName[] = "build";
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
                  Console& console);
+
+// intro.toml of the folder; nullopt after its problems.
+std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console);
+
+// The name the script's lines go by in the check's findings: the file the
+// script member is copied from, so that an editor can jump to them; a
+// converted script by its member's name.
+std::string ScriptFileName(const Project& project, const std::filesystem::path& folder);
 
 // `script check` of a project folder checks its build, building first; any
 // other target goes to the script's own check.

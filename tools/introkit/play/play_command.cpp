@@ -1,0 +1,119 @@
+#include "play/play_command.h"
+
+#include <ostream>
+
+#include "play/changes.h"
+#include "play/player_process.h"
+#include "play/watch.h"
+#include "project/build.h"
+#include "project/build_state.h"
+
+namespace introkit::play {
+
+namespace {
+
+// How long the files must stay quiet after a save before the build: an
+// editor's save is a few writes and renames in a row.
+constexpr std::chrono::milliseconds kSettle{30};
+
+// What one play of the folder needs, found once.
+struct Stage {
+  std::filesystem::path folder;
+  std::filesystem::path build;
+  std::filesystem::path player;
+  std::string script_name;  // as the check names the script's lines
+  std::string title;        // the project, for the window's title
+};
+
+std::string ProjectTitle(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(folder, ec);
+  const std::string name = (ec ? folder : full).filename().string();
+  return name.empty() ? folder.string() : name;
+}
+
+// The build with its check, its problems on the command's messages.
+bool Rebuild(const Stage& stage, Console& console) {
+  std::ostream quiet(nullptr);
+  Console builder{quiet, console.err};
+  return project::BuildCommand(stage.folder, std::nullopt, false, builder) == kExitOk;
+}
+
+PlayerSettings SettingsFor(const Stage& stage, const PlayOptions& options,
+                           std::optional<uint16_t> line) {
+  PlayerSettings settings;
+  settings["INTRO_HOST"] = options.headless ? "headless" : "sdl";
+  settings["INTRO_START_LINE"] = line ? std::optional(std::to_string(*line)) : std::nullopt;
+  std::optional<std::string> capture;
+  if (options.capture) capture = std::filesystem::absolute(*options.capture).string();
+  settings["INTRO_CAPTURE"] = capture;
+  settings["INTRO_TITLE"] = stage.title;
+  return settings;
+}
+
+bool StartAt(PlayerProcess& player, const Stage& stage, const PlayOptions& options,
+             std::optional<uint16_t> line, Console& console) {
+  std::string error;
+  if (!player.Start(stage.player, stage.build, SettingsFor(stage, options, line), &error)) {
+    console.err << error << "\n";
+    return false;
+  }
+  if (line) console.err << stage.script_name << ":" << *line << ": playing from here\n";
+  console.err.flush();
+  return true;
+}
+
+int Watch(const Stage& stage, const PlayOptions& options, Console& console) {
+  SourceWatch watch(stage.folder, stage.build);
+  if (!watch.ok()) {
+    console.err << stage.folder.string() << ": cannot watch the folder\n";
+    return kExitDataProblem;
+  }
+  const std::filesystem::path members = stage.build / project::kMembersFolderName;
+  PlayerProcess player;
+  Members last;
+  if (Rebuild(stage, console)) {
+    last = ReadBuiltMembers(members);
+    StartAt(player, stage, options, options.at, console);
+  }
+  console.err.flush();
+  while (watch.WaitForChange(kSettle)) {
+    // A build that fails keeps the last good run playing.
+    if (!Rebuild(stage, console)) {
+      console.err.flush();
+      continue;
+    }
+    Members now = ReadBuiltMembers(members);
+    // The first good build after a failed start plays from the start.
+    const std::optional<uint16_t> line = last.empty() ? options.at : FirstChangedLine(last, now);
+    const bool first_run = last.empty();
+    last = std::move(now);
+    if (!line && !first_run) continue;  // saved, but nothing the player reads changed
+    StartAt(player, stage, options, line, console);
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int PlayCommand(const std::filesystem::path& folder, const PlayOptions& options, Console& console) {
+  std::string error;
+  const auto player = FindPlayer(&error);
+  if (!player) {
+    console.err << error << "\n";
+    return kExitDataProblem;
+  }
+  std::ostream quiet(nullptr);
+  Console reader{quiet, console.err};
+  const auto project = project::ReadProject(folder, reader);
+  if (!project) return kExitDataProblem;
+  const Stage stage{folder, folder / project::kDefaultOutName, *player,
+                    project::ScriptFileName(*project, folder), ProjectTitle(folder)};
+  if (options.watch) return Watch(stage, options, console);
+  if (!Rebuild(stage, console)) return kExitDataProblem;
+  PlayerProcess process;
+  if (!StartAt(process, stage, options, options.at, console)) return kExitDataProblem;
+  return process.Wait();
+}
+
+}  // namespace introkit::play

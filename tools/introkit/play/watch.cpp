@@ -1,0 +1,102 @@
+#include "play/watch.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <array>
+
+namespace introkit::play {
+
+namespace {
+
+constexpr uint32_t kEvents =
+    IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB;
+
+bool Hidden(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return !name.empty() && name[0] == '.';
+}
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+}  // namespace
+
+SourceWatch::SourceWatch(const std::filesystem::path& folder, const std::filesystem::path& build)
+    : folder_(folder), build_(build) {
+  // The signals that end the command come through a descriptor, so that
+  // the command can stop its player before it ends.
+  const sigset_t ending = EndingSignals();
+  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  signals_ = ::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
+  fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (fd_ >= 0) AddFolders();
+}
+
+SourceWatch::~SourceWatch() {
+  if (fd_ >= 0) ::close(fd_);
+  if (signals_ >= 0) ::close(signals_);
+  const sigset_t ending = EndingSignals();
+  ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+void SourceWatch::AddFolders() {
+  std::error_code ec;
+  const std::filesystem::path build = std::filesystem::weakly_canonical(build_, ec);
+  auto add = [&](const std::filesystem::path& path) {
+    const int wd = ::inotify_add_watch(fd_, path.c_str(), kEvents | IN_ONLYDIR);
+    if (wd >= 0) watched_[wd] = path;
+  };
+  add(folder_);
+  std::filesystem::recursive_directory_iterator it(folder_, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    // Links are not followed: a folder is watched once, and never outside.
+    if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
+    if (Hidden(it->path()) || std::filesystem::weakly_canonical(it->path(), ec) == build) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    add(it->path());
+  }
+}
+
+bool SourceWatch::Drain() {
+  bool any = false;
+  alignas(inotify_event) std::array<char, 16384> buffer;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+      if (event->len > 0 && event->name[0] != '.') any = true;
+      if (event->mask & IN_IGNORED) watched_.erase(event->wd);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return any;
+}
+
+bool SourceWatch::WaitForChange(std::chrono::milliseconds settle) {
+  bool changed = false;
+  for (;;) {
+    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {signals_, POLLIN, 0}}};
+    const int timeout = changed ? static_cast<int>(settle.count()) : -1;
+    const int ready = ::poll(fds.data(), fds.size(), timeout);
+    if (ready < 0) continue;
+    if (fds[1].revents & POLLIN) return false;
+    if (ready == 0) break;  // quiet for `settle` after a change
+    changed = Drain() || changed;
+  }
+  // New folders (an animation's frames) are watched from now on.
+  AddFolders();
+  return true;
+}
+
+}  // namespace introkit::play
