@@ -134,6 +134,7 @@ void ReadWindow(Reader& r, WindowSettings& w) {
   if (auto text = Variable("INTRO_SCREENSHOTS")) w.screenshot_folder = std::move(*text);
   r.Number("INTRO_AUDIO_QUEUE_MS", 20, 500, w.audio_queue_ms,
            "INTRO_AUDIO_QUEUE_MS must be a number of milliseconds from 20 to 500");
+  if (auto text = Variable("INTRO_TITLE")) w.title = std::move(*text);
   if (auto text = Variable("INTRO_WINDOW_STATS")) w.stats_file = std::move(*text);
 }
 

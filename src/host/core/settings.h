@@ -52,6 +52,9 @@ struct WindowSettings {
   std::optional<std::string> screenshot_folder;  // INTRO_SCREENSHOTS (default: current folder)
   bool keep_text_window = true;                  // INTRO_KEEP_TEXT
   uint32_t audio_queue_ms = 50;                  // INTRO_AUDIO_QUEUE_MS
+  // INTRO_TITLE: a name for the window; its title then also shows the
+  // script line playing and the run's time.
+  std::optional<std::string> title;
   // INTRO_WINDOW_STATS: a file to write the run's window figures into at
   // its end (the benchmark reads it).
   std::optional<std::string> stats_file;

@@ -62,6 +62,8 @@ class SdlWindow : public Window {
     return true;
   }
 
+  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+
   void Show(const media::IndexedPicture& picture) override {
     const bool same_shape = picture.width == width_ && picture.height == height_ &&
                             picture.pixels.size() == pixels_.size();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "intro/driver.h"
 #include "media/screenshot.h"
 #include "platform/machine.h"
 
@@ -30,12 +31,29 @@ void WindowFront::OnStart(const FrameSampler& screen, const RunStart&) {
   // while the program starts.
   screen_ = &screen;
   window_->Show(screen.picture());
+  if (settings_.title) ShowTitle();
 }
 
 void WindowFront::OnFrame(const FrameSampler& screen, bool changed, uint64_t,
                           platform::VirtualTime) {
   screen_ = &screen;
   if (changed) window_->Show(screen.picture());
+  if (settings_.title) ShowTitle();
+}
+
+void WindowFront::ShowTitle() {
+  const uint64_t seconds = session_.machine().now() / 1'000'000'000;
+  std::string title = *settings_.title;
+  if (session_.script_line() > 0)
+    title +=
+        std::string(" - ") + intro::kScriptMember + ":" + std::to_string(session_.script_line());
+  char time[32];
+  std::snprintf(time, sizeof time, " - %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                static_cast<unsigned long long>(seconds % 60));
+  title += time;
+  if (title == title_) return;
+  title_ = title;
+  window_->SetTitle(title_);
 }
 
 void WindowFront::TakeInput(InputPath& input, StopRequest&) {

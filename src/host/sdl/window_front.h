@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "host/core/front.h"
 #include "host/core/session.h"
@@ -41,6 +42,8 @@ class WindowFront : public Front, private WindowListener {
   void OnKey(uint8_t make, bool extended, bool pressed) override;
   void OnMouse(double x, double y, uint8_t buttons) override;
   void WriteStats() const;
+  // With INTRO_TITLE: the name, the script line playing and the run's time.
+  void ShowTitle();
 
   WindowSettings settings_;
   std::unique_ptr<Window> window_;
@@ -51,6 +54,7 @@ class WindowFront : public Front, private WindowListener {
   int closes_ = 0;
   bool running_ = true;
   bool key_after_run_ = false;
+  std::string title_;  // as last set
 };
 
 }  // namespace host

@@ -71,25 +71,22 @@ int Watch(const Stage& stage, const PlayOptions& options, Console& console) {
   }
   const std::filesystem::path members = stage.build / project::kMembersFolderName;
   PlayerProcess player;
-  Members last;
-  if (Rebuild(stage, console)) {
-    last = ReadBuiltMembers(members);
-    StartAt(player, stage, options, options.at, console);
-  }
+  bool played = Rebuild(stage, console) && StartAt(player, stage, options, options.at, console);
+  Members last = ReadBuiltMembers(members);
   console.err.flush();
   while (watch.WaitForChange(kSettle)) {
-    // A build that fails keeps the last good run playing.
-    if (!Rebuild(stage, console)) {
-      console.err.flush();
-      continue;
-    }
+    const bool built = Rebuild(stage, console);
+    console.err.flush();
+    // The members of every build, a failed one's too: the save that mends
+    // a line plays from that line.
     Members now = ReadBuiltMembers(members);
-    // The first good build after a failed start plays from the start.
-    const std::optional<uint16_t> line = last.empty() ? options.at : FirstChangedLine(last, now);
-    const bool first_run = last.empty();
+    // Until a first run plays, a good build plays from where it was asked.
+    const std::optional<uint16_t> line = played ? FirstChangedLine(last, now) : options.at;
     last = std::move(now);
-    if (!line && !first_run) continue;  // saved, but nothing the player reads changed
-    StartAt(player, stage, options, line, console);
+    // A build that fails keeps the last good run playing; a save that
+    // changed nothing the player reads leaves it too.
+    if (!built || (played && !line)) continue;
+    played = StartAt(player, stage, options, line, console) || played;
   }
   return kExitOk;
 }
