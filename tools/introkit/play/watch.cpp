@@ -90,7 +90,12 @@ bool SourceWatch::WaitForChange(std::chrono::milliseconds settle) {
     const int timeout = changed ? static_cast<int>(settle.count()) : -1;
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0) continue;
-    if (fds[1].revents & POLLIN) return false;
+    if (fds[1].revents & POLLIN) {
+      // Taken, so that it does not end the command when it is let through.
+      signalfd_siginfo taken;
+      [[maybe_unused]] const ssize_t got = ::read(signals_, &taken, sizeof taken);
+      return false;
+    }
     if (ready == 0) break;  // quiet for `settle` after a change
     changed = Drain() || changed;
   }
