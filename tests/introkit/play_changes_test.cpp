@@ -64,6 +64,7 @@ TEST(PlayChanges, TheFirstLineThatChangedOrUsesAChangedMember) {
       {"an animation taken out", dropped, 7},
       {"the music, which no line names", with("VEL3.4MD", "music, faster"), 1},
       {"the opening's picture", with("STARBASE.PCX", "starbase, night"), 1},
+      {"the configuration", with("TOVAK.CFG", "grey"), 1},
       {"a line and, before it, a member", two_changes, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(FirstChangedLine(Build(), c.after), c.line) << c.what;

@@ -7,6 +7,8 @@
 #include "intro/command_table.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
+#include "project/build_state.h"
+#include "runtime/config.h"
 #include "runtime/runtime.h"
 #include "script/script_lines.h"
 
@@ -59,13 +61,18 @@ std::set<std::string> ChangedMembers(const Members& before, const Members& after
 
 }  // namespace
 
-Members ReadBuiltMembers(const std::filesystem::path& members_folder) {
+Members ReadBuild(const std::filesystem::path& build_folder) {
   Members members;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(members_folder, ec)) {
+  const std::filesystem::path folder = build_folder / project::kMembersFolderName;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec)) continue;
     if (auto bytes = ReadFile(entry.path(), nullptr))
       members[entry.path().filename().string()] = std::move(*bytes);
+  }
+  // The configuration and the scores are read from the start.
+  for (const char* name : {runtime::kConfigFileName, runtime::kScoreFileName}) {
+    if (auto bytes = ReadFile(build_folder / name, nullptr)) members[name] = std::move(*bytes);
   }
   return members;
 }

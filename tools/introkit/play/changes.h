@@ -11,11 +11,13 @@
 
 namespace introkit::play {
 
-// A build's members by their names in the bank (upper case).
+// A build's members by their names in the bank (upper case), and the files
+// beside the bank the player reads (TOVAK.CFG, TOVAK.TOP).
 using Members = std::map<std::string, std::vector<uint8_t>>;
 
-// The members a build folder holds (OUT/members); none when it has none.
-Members ReadBuiltMembers(const std::filesystem::path& members_folder);
+// What a build folder holds for the player: the members it was packed from
+// (OUT/members) and the two files; none of what is missing.
+Members ReadBuild(const std::filesystem::path& build_folder);
 
 // The script line (from 1, as `script check` numbers them) to play from
 // after the members went from `before` to `after`; nullopt when nothing

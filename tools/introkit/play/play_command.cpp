@@ -6,7 +6,6 @@
 #include "play/player_process.h"
 #include "play/watch.h"
 #include "project/build.h"
-#include "project/build_state.h"
 
 namespace introkit::play {
 
@@ -69,17 +68,16 @@ int Watch(const Stage& stage, const PlayOptions& options, Console& console) {
     console.err << stage.folder.string() << ": cannot watch the folder\n";
     return kExitDataProblem;
   }
-  const std::filesystem::path members = stage.build / project::kMembersFolderName;
   PlayerProcess player;
   bool played = Rebuild(stage, console) && StartAt(player, stage, options, options.at, console);
-  Members last = ReadBuiltMembers(members);
+  Members last = ReadBuild(stage.build);
   console.err.flush();
   while (watch.WaitForChange(kSettle)) {
     const bool built = Rebuild(stage, console);
     console.err.flush();
     // The members of every build, a failed one's too: the save that mends
     // a line plays from that line.
-    Members now = ReadBuiltMembers(members);
+    Members now = ReadBuild(stage.build);
     // Until a first run plays, a good build plays from where it was asked.
     const std::optional<uint16_t> line = played ? FirstChangedLine(last, now) : options.at;
     last = std::move(now);
