@@ -2,6 +2,10 @@
 // real player, headless here, from a script line, into a capture folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "e2e/background_process.h"
 #include "e2e/intro_folder.h"
 
 namespace e2e {
@@ -54,6 +58,19 @@ TEST_F(Play, AScriptTheCheckRefusesIsNotPlayed) {
       << played.err;
   EXPECT_EQ(played.err.find("playing from here"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "cap"));
+}
+
+TEST_F(Play, ASignalEndsThePlayerThroughItsExitAndPlayEndsWithItsCode) {
+  BackgroundProcess play({INTROKIT_BINARY, "play", "proj", "--at", "3", "--headless"},
+                         folder_.path(), {{"INTRO_SPEED", "realtime"}});
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < end &&
+       play.err().find("playing from here") == std::string::npos;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(play.err(), "proj/intro.dlg:3: playing from here\n");
+  play.Signal(SIGTERM);
+  // 128 + 15: the player's own code for SIGTERM, passed on.
+  EXPECT_EQ(play.Wait(std::chrono::seconds(10)), 143);
 }
 
 TEST_F(Play, ALineNumberOutOfRangeIsAWrongCommandLine) {

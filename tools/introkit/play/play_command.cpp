@@ -1,8 +1,11 @@
 #include "play/play_command.h"
 
+#include <signal.h>
+
 #include <ostream>
 
 #include "play/changes.h"
+#include "play/ending_signals.h"
 #include "play/player_process.h"
 #include "play/watch.h"
 #include "project/build.h"
@@ -106,8 +109,15 @@ int PlayCommand(const std::filesystem::path& folder, const PlayOptions& options,
                     project::ScriptFileName(*project, folder), ProjectTitle(folder)};
   if (options.watch) return Watch(stage, options, console);
   if (!Rebuild(stage, console)) return kExitDataProblem;
+  // A signal that would end the command ends the player, through its own
+  // exit path, and the command then ends with the player's code.
+  EndingSignals signals(true);
   PlayerProcess process;
   if (!StartAt(process, stage, options, options.at, console)) return kExitDataProblem;
+  while (process.Running()) {
+    const int signal = signals.Next();
+    if (signal != SIGCHLD) process.Signal(signal);
+  }
   return process.Wait();
 }
 

@@ -115,6 +115,10 @@ bool PlayerProcess::Running() {
   return pid_ >= 0;
 }
 
+void PlayerProcess::Signal(int signal) {
+  if (Running()) ::kill(pid_, signal);
+}
+
 void PlayerProcess::Stop() {
   if (!Running()) return;
   ::kill(pid_, SIGTERM);

@@ -31,6 +31,8 @@ class PlayerProcess {
              const PlayerSettings& settings, std::string* error);
   // Whether it still runs (an ended run is collected).
   bool Running();
+  // Passes a signal on to it while it runs.
+  void Signal(int signal);
   // Asks it to end (SIGTERM) and waits for it; nothing when it has ended.
   void Stop();
   // Waits for its end: its exit status, 128 + the signal that ended it.

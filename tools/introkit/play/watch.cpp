@@ -1,9 +1,7 @@
 #include "play/watch.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/inotify.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,31 +18,16 @@ bool Hidden(const std::filesystem::path& path) {
   return !name.empty() && name[0] == '.';
 }
 
-sigset_t EndingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
-  return set;
-}
-
 }  // namespace
 
 SourceWatch::SourceWatch(const std::filesystem::path& folder, const std::filesystem::path& build)
     : folder_(folder), build_(build) {
-  // The signals that end the command come through a descriptor, so that
-  // the command can stop its player before it ends.
-  const sigset_t ending = EndingSignals();
-  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
-  signals_ = ::signalfd(-1, &ending, SFD_CLOEXEC | SFD_NONBLOCK);
   fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd_ >= 0) AddFolders();
 }
 
 SourceWatch::~SourceWatch() {
   if (fd_ >= 0) ::close(fd_);
-  if (signals_ >= 0) ::close(signals_);
-  const sigset_t ending = EndingSignals();
-  ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 void SourceWatch::AddFolders() {
@@ -86,16 +69,12 @@ bool SourceWatch::Drain() {
 bool SourceWatch::WaitForChange(std::chrono::milliseconds settle) {
   bool changed = false;
   for (;;) {
-    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {signals_, POLLIN, 0}}};
+    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {signals_.fd(), POLLIN, 0}}};
     const int timeout = changed ? static_cast<int>(settle.count()) : -1;
     const int ready = ::poll(fds.data(), fds.size(), timeout);
     if (ready < 0) continue;
-    if (fds[1].revents & POLLIN) {
-      // Taken, so that it does not end the command when it is let through.
-      signalfd_siginfo taken;
-      [[maybe_unused]] const ssize_t got = ::read(signals_, &taken, sizeof taken);
-      return false;
-    }
+    // Taken, so that it does not end the command when it is let through.
+    if ((fds[1].revents & POLLIN) && signals_.Take()) return false;
     if (ready == 0) break;  // quiet for `settle` after a change
     changed = Drain() || changed;
   }

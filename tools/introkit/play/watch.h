@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <map>
 
+#include "play/ending_signals.h"
+
 namespace introkit::play {
 
 class SourceWatch {
@@ -30,8 +32,8 @@ class SourceWatch {
   bool Drain();
 
   std::filesystem::path folder_, build_;
+  EndingSignals signals_;
   int fd_ = -1;
-  int signals_ = -1;
   std::map<int, std::filesystem::path> watched_;
 };
 
