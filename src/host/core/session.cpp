@@ -68,9 +68,9 @@ void Session::Connect() {
   });
   machine_.sound_blaster().SetAudioSink(
       [this](platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
-        // What played before the start is handed over, unheard, as the
-        // fronts take the run up; the first byte after it began at most
-        // one byte's time before the start.
+        // Unheard before the start (GoLive hands over what has played by
+        // then): the first byte a front gets began within a byte's time of
+        // the start.
         if (!live_) return;
         for (Front* front : fronts_) front->OnAudio(when, rate, bytes);
       });
@@ -125,8 +125,11 @@ int Session::Run() {
   RunEnd end;
   end.exit_code = system_.Run();
   if (!live_) {
-    std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
-                 intro::kScriptMember, unsigned{*start_.line});
+    // A run stopped on the way (a signal) did not run to its end.
+    if (!stop_.requested()) {
+      std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
+                   intro::kScriptMember, unsigned{*start_.line});
+    }
     GoLive(machine_.now());
   }
   // What has played of a block still running at the end belongs to the

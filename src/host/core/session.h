@@ -40,10 +40,6 @@ class Session {
   const Pacer* pacer() const { return pacer_.get(); }
   // The number of the script line playing (from 1); 0 before the first.
   uint16_t script_line() const { return script_line_; }
-  // The time since the fronts' part of the run began.
-  platform::VirtualTime shown_time() const {
-    return machine_.now() > start_.at ? machine_.now() - start_.at : 0;
-  }
 
  private:
   void Connect();
