@@ -66,7 +66,9 @@ bool StartAt(PlayerProcess& player, const Stage& stage, const PlayOptions& optio
 }
 
 int Watch(const Stage& stage, const PlayOptions& options, Console& console) {
-  SourceWatch watch(stage.folder, stage.build);
+  std::vector<std::filesystem::path> outputs{stage.build};
+  if (options.capture) outputs.push_back(*options.capture);
+  SourceWatch watch(stage.folder, outputs);
   if (!watch.ok()) {
     console.err << stage.folder.string() << ": cannot watch the folder\n";
     return kExitDataProblem;

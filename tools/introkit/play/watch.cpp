@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 namespace introkit::play {
@@ -20,8 +21,13 @@ bool Hidden(const std::filesystem::path& path) {
 
 }  // namespace
 
-SourceWatch::SourceWatch(const std::filesystem::path& folder, const std::filesystem::path& build)
-    : folder_(folder), build_(build) {
+SourceWatch::SourceWatch(const std::filesystem::path& folder,
+                         const std::vector<std::filesystem::path>& outputs)
+    : folder_(folder) {
+  for (const std::filesystem::path& output : outputs) {
+    std::error_code ec;
+    outputs_.push_back(std::filesystem::weakly_canonical(output, ec));
+  }
   fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (fd_ >= 0) AddFolders();
 }
@@ -32,17 +38,18 @@ SourceWatch::~SourceWatch() {
 
 void SourceWatch::AddFolders() {
   std::error_code ec;
-  const std::filesystem::path build = std::filesystem::weakly_canonical(build_, ec);
   auto add = [&](const std::filesystem::path& path) {
-    const int wd = ::inotify_add_watch(fd_, path.c_str(), kEvents | IN_ONLYDIR);
-    if (wd >= 0) watched_[wd] = path;
+    // A folder watched already keeps its watch.
+    ::inotify_add_watch(fd_, path.c_str(), kEvents | IN_ONLYDIR);
   };
   add(folder_);
   std::filesystem::recursive_directory_iterator it(folder_, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     // Links are not followed: a folder is watched once, and never outside.
     if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
-    if (Hidden(it->path()) || std::filesystem::weakly_canonical(it->path(), ec) == build) {
+    std::error_code full_ec;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(it->path(), full_ec);
+    if (Hidden(it->path()) || std::find(outputs_.begin(), outputs_.end(), full) != outputs_.end()) {
       it.disable_recursion_pending();
       continue;
     }
@@ -59,7 +66,6 @@ bool SourceWatch::Drain() {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
       if (event->len > 0 && event->name[0] != '.') any = true;
-      if (event->mask & IN_IGNORED) watched_.erase(event->wd);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }

@@ -1,12 +1,12 @@
 // The files an intro folder is made from, watched with inotify: the folder
-// and every folder below it, but for the build's output and hidden folders
-// (an editor's own). Works on any Linux file system, since it only needs
-// the folder's events; a save by rename (as most editors save) counts.
+// and every folder below it, but for what the player writes (the build, a
+// capture) and hidden folders (an editor's own). Works on any Linux file system, since it only
+// needs the folder's events; a save by rename (as most editors save) counts.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
-#include <map>
+#include <vector>
 
 #include "play/ending_signals.h"
 
@@ -14,8 +14,9 @@ namespace introkit::play {
 
 class SourceWatch {
  public:
-  // Watches `folder` and its subfolders, leaving `build` out.
-  SourceWatch(const std::filesystem::path& folder, const std::filesystem::path& build);
+  // Watches `folder` and its subfolders, leaving the `outputs` out.
+  SourceWatch(const std::filesystem::path& folder,
+              const std::vector<std::filesystem::path>& outputs);
   ~SourceWatch();
   SourceWatch(const SourceWatch&) = delete;
   SourceWatch& operator=(const SourceWatch&) = delete;
@@ -31,10 +32,10 @@ class SourceWatch {
   // Reads the waiting events; whether any named a file or folder.
   bool Drain();
 
-  std::filesystem::path folder_, build_;
+  std::filesystem::path folder_;
+  std::vector<std::filesystem::path> outputs_;  // as full paths
   EndingSignals signals_;
   int fd_ = -1;
-  std::map<int, std::filesystem::path> watched_;
 };
 
 }  // namespace introkit::play
