@@ -3,18 +3,16 @@
 //   start at last line: the demo, headless, from the session's start to
 //     its fronts' start at the script's last line (INTRO_START_LINE), best
 //     of runs
-//   watch restart: from a save of the starter's script to the first
-//     picture of the restarted run in the window of `introkit play
-//     --watch`, under an Xvfb of our own, best of runs
+//   watch restart: from a save of the starter's script until the window of
+//     `introkit play --watch` (under an Xvfb of our own) shows the restarted
+//     run's first picture, its title naming the edited line, best of runs
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,35 +70,16 @@ double StartAtLastLineMs() {
   return best;
 }
 
-std::map<std::string, long long> ReadStats(const std::filesystem::path& path) {
-  std::map<std::string, long long> stats;
-  std::ifstream in(path);
-  std::string name;
-  long long value;
-  while (in >> name >> value) stats[name] = value;
-  return stats;
-}
-
-bool ErrSays(e2e::BackgroundProcess& process, const std::string& text) {
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(1ms)) {
-    if (process.err().find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // One watch session: the starter plays, line 9 of its script is saved
-// anew, and the restarted run's first picture is timed.
+// anew, and the time until the window's title names line 9 (set with the
+// restarted run's first picture) is taken.
 double OneWatchRestartMs(const e2e::XServer& x, e2e::XClient& client) {
   test_support::TempFolder folder;
   const auto made = test_support::RunProcess({INTROKIT_BINARY, "new", "proj"}, folder.path());
   if (made.exit_code != 0) return -1;
-  const std::filesystem::path stats = folder.path() / "stats.txt";
-  e2e::BackgroundProcess watch({INTROKIT_BINARY, "play", "proj", "--watch"}, folder.path(),
-                               {{"DISPLAY", x.display()},
-                                {"SDL_AUDIODRIVER", "dummy"},
-                                {"INTRO_SCALE", "1"},
-                                {"INTRO_WINDOW_STATS", stats.string()}});
+  e2e::BackgroundProcess watch(
+      {INTROKIT_BINARY, "play", "proj", "--watch"}, folder.path(),
+      {{"DISPLAY", x.display()}, {"SDL_AUDIODRIVER", "dummy"}, {"INTRO_SCALE", "1"}});
   if (!client.TitleStartingWith("proj - ")) return -1;
   std::this_thread::sleep_for(500ms);
   std::istringstream in(test_support::ReadText(folder.path() / "proj/intro.dlg"));
@@ -109,14 +88,11 @@ double OneWatchRestartMs(const e2e::XServer& x, e2e::XClient& client) {
   folder.Write("proj/.~intro.dlg", script);
   const int64_t saved = SteadyNs();
   std::filesystem::rename(folder.path() / "proj/.~intro.dlg", folder.path() / "proj/intro.dlg");
-  if (!ErrSays(watch, "intro.dlg:9: playing from here")) return -1;
-  std::this_thread::sleep_for(700ms);
-  // The restarted run writes its figures as the watch's end stops it.
+  if (!client.TitleStartingWith("proj - intro.dlg:9 - ", 10s)) return -1;
+  const int64_t shown = SteadyNs();
   watch.Signal(SIGTERM);
   if (watch.Wait(10s) != 0) return -1;
-  const auto figures = ReadStats(stats);
-  if (!figures.count("first_frame_ns")) return -1;
-  return (figures.at("first_frame_ns") - saved) / 1e6;
+  return (shown - saved) / 1e6;
 }
 
 double WatchRestartMs() {

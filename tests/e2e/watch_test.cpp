@@ -1,7 +1,8 @@
 // The author's loop: `introkit play DIR --watch` keeps the starter playing
 // in a window under an Xvfb of our own; each save of the script or of a
 // member's source rebuilds, checks and plays again from the first line it
-// touches, and a save the check refuses keeps the last good run playing.
+// touches, in the same window, and a save the check refuses keeps the last
+// good run playing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,12 +72,15 @@ class WatchSession : public ::testing::Test {
 TEST_F(WatchSession, EachSavePlaysFromTheLineItTouchesAndAnErrorKeepsTheRun) {
   auto watch = Watch();
   // The first run plays from the start, its title naming the project.
-  ASSERT_TRUE(client_->TitleStartingWith("proj - ")) << watch->err();
+  ::Window first = 0, now = 0;
+  ASSERT_TRUE(client_->TitleStartingWith("proj - ", 20s, &first)) << watch->err();
 
-  // A speaker line rewritten: the run starts again at that line.
+  // A speaker line rewritten: the run starts again at that line, in the
+  // window that was open.
   EditLine(9, "-Then show me the bay. Now.");
   ASSERT_TRUE(ErrSays(*watch, "proj/intro.dlg:9: playing from here\n")) << watch->err();
-  EXPECT_TRUE(client_->TitleStartingWith("proj - intro.dlg:9 - ", 5s)) << watch->err();
+  EXPECT_TRUE(client_->TitleStartingWith("proj - intro.dlg:9 - ", 5s, &now)) << watch->err();
+  EXPECT_EQ(now, first);
 
   // The placed picture's source redrawn: from the first line that places
   // it; the speaker line after it has begun by the first frame.
@@ -87,7 +91,8 @@ TEST_F(WatchSession, EachSavePlaysFromTheLineItTouchesAndAnErrorKeepsTheRun) {
   ASSERT_TRUE(png::WriteIndexed(project() / ".~scan.png", *scan, &error)) << error;
   std::filesystem::rename(project() / ".~scan.png", project() / "scan.png");
   ASSERT_TRUE(ErrSays(*watch, "proj/intro.dlg:5: playing from here\n")) << watch->err();
-  EXPECT_TRUE(client_->TitleStartingWith("proj - intro.dlg:7 - ", 5s)) << watch->err();
+  EXPECT_TRUE(client_->TitleStartingWith("proj - intro.dlg:7 - ", 5s, &now)) << watch->err();
+  EXPECT_EQ(now, first);
 
   // A line the check refuses: its error as the checker prints it, and the
   // run goes on (its title's time moves on).

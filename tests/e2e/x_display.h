@@ -90,14 +90,17 @@ class XClient {
   }
 
   // The title of a shown top-level window that starts with `prefix`,
-  // waiting up to `timeout` for one (titles that change as the run goes).
+  // waiting up to `timeout` for one (titles that change as the run goes);
+  // the window itself in `window`.
   std::optional<std::string> TitleStartingWith(
-      const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+      const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+      ::Window* window = nullptr) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     std::optional<std::string> found;
     while (!found && std::chrono::steady_clock::now() < end) {
-      Search(DefaultRootWindow(display_), prefix, &found);
-      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const auto shown = Search(DefaultRootWindow(display_), prefix, &found);
+      if (shown && window) *window = *shown;
+      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return found;
   }

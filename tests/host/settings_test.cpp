@@ -40,6 +40,7 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   ::setenv("INTRO_START_MODE", "13", 1);
   ::setenv("INTRO_CAPTURE", "/tmp/somewhere", 1);
   ::setenv("INTRO_START_LINE", "65535", 1);
+  ::setenv("INTRO_RESTARTS", "1", 1);
   const auto [s, errors] = ReadSettings();
   EXPECT_EQ(errors, Lines{});
   EXPECT_EQ(s.kind, host::HostSettings::Kind::kHeadless);
@@ -48,6 +49,7 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.start_mode, 0x13);
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
   EXPECT_EQ(s.start_line, 65535);
+  EXPECT_TRUE(s.restarts);
 }
 
 TEST_F(Settings, InputAndItsDevices) {
@@ -86,6 +88,7 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
       {"INTRO_START_LINE", "0", kLine},
       {"INTRO_START_LINE", "65536", kLine},
       {"INTRO_START_LINE", "12a", kLine},
+      {"INTRO_RESTARTS", "yes", "INTRO_RESTARTS must be 1 or 0"},
       {"INTRO_JOYSTICK", "yes", "INTRO_JOYSTICK must be none or present"},
       {"INTRO_MOUSE", "Present", "INTRO_MOUSE must be none or present"},
       {"INTRO_INPUT", "10:push:A",

@@ -61,6 +61,9 @@ class Front {
   // After every front's OnRunEnd: a front that keeps the final screen up
   // for the person waits here, until they let it go or a stop is asked.
   virtual void Hold(const FrameSampler& /*screen*/, StopRequest& /*stop*/) {}
+  // Between the runs of a host that plays again: the person's events for up
+  // to `timeout_ms`; false once they have closed what shows the run.
+  virtual bool Idle(int /*timeout_ms*/) { return true; }
 };
 
 }  // namespace host

@@ -105,6 +105,7 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
   r.Number("INTRO_START_LINE", 1, 0xFFFF, start_line,
            "INTRO_START_LINE must be a line number of the script from 1 to 65535");
   if (start_line) s.start_line = static_cast<uint16_t>(start_line);
+  r.Switch("INTRO_RESTARTS", s.restarts);
 }
 
 void ReadInput(Reader& r, HostSettings& s) {

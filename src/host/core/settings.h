@@ -71,6 +71,9 @@ struct HostSettings {
   // until the script line with this number (from 1, as the member holds
   // them) is about to run; the fronts see it from the next retrace on.
   std::optional<uint16_t> start_line;
+  // INTRO_RESTARTS: after each run the host waits for a request to play
+  // again (the window staying open); the native host only.
+  bool restarts = false;
   std::vector<InputEvent> input;      // INTRO_INPUT
   DeviceSettings devices;             // INTRO_JOYSTICK, INTRO_MOUSE
   SoundBlasterSetting sound_blaster;  // INTRO_SB

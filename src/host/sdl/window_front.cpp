@@ -100,6 +100,11 @@ void WindowFront::Hold(const FrameSampler& screen, StopRequest& stop) {
     window_->WaitEvents(*this, kHoldWaitMs);
 }
 
+bool WindowFront::Idle(int timeout_ms) {
+  window_->WaitEvents(*this, timeout_ms);
+  return closes_ == 0;
+}
+
 void WindowFront::WriteStats() const {
   std::FILE* file = std::fopen(settings_.stats_file->c_str(), "w");
   if (!file) return;

@@ -33,6 +33,11 @@ class WindowFront : public Front, private WindowListener {
   void OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) override;
   void OnRunEnd(RunEnd& end) override;
   void Hold(const FrameSampler& screen, StopRequest& stop) override;
+  bool Idle(int timeout_ms) override;
+
+  // The window, for the front of the next run (it stays open); this front
+  // is done with.
+  std::unique_ptr<Window> ReleaseWindow() { return std::move(window_); }
 
   const Window& window() const { return *window_; }
 

@@ -50,13 +50,18 @@ PlayerSettings SettingsFor(const Stage& stage, const PlayOptions& options,
   if (options.capture) capture = std::filesystem::absolute(*options.capture).string();
   settings["INTRO_CAPTURE"] = capture;
   settings["INTRO_TITLE"] = stage.title;
+  settings["INTRO_RESTARTS"] = options.watch ? std::optional<std::string>("1") : std::nullopt;
   return settings;
 }
 
+// A watched player that still runs plays again in its window; else a new
+// one starts.
 bool StartAt(PlayerProcess& player, const Stage& stage, const PlayOptions& options,
              std::optional<uint16_t> line, Console& console) {
   std::string error;
-  if (!player.Start(stage.player, stage.build, SettingsFor(stage, options, line), &error)) {
+  if (!player.Restart(line) &&
+      !player.Start(stage.player, stage.build, SettingsFor(stage, options, line), options.watch,
+                    &error)) {
     console.err << error << "\n";
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,8 +62,15 @@ std::optional<std::filesystem::path> FindPlayer(std::string* error) {
 }
 
 bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesystem::path& folder,
-                          const PlayerSettings& settings, std::string* error) {
+                          const PlayerSettings& settings, bool requests, std::string* error) {
   Stop();
+  // A socket, not a pipe: a request to a player that has just ended fails
+  // without a SIGPIPE.
+  int channel[2] = {-1, -1};
+  if (requests && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
   std::vector<std::string> arguments{player.string(), "-RUN"};
   std::vector<std::string> environment = Environment(settings);
   const std::vector<char*> argv = Pointers(arguments), envp = Pointers(environment);
@@ -74,8 +82,9 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
   const pid_t pid = ::fork();
   if (pid < 0) {
     *error = std::strerror(errno);
-    ::close(report[0]);
-    ::close(report[1]);
+    for (int fd : {report[0], report[1], channel[0], channel[1]}) {
+      if (fd >= 0) ::close(fd);
+    }
     return false;
   }
   if (pid == 0) {
@@ -84,12 +93,17 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     int failure = 0;
+    if (requests) ::dup2(channel[1], STDIN_FILENO);
     if (::chdir(folder.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
     failure = errno;
     [[maybe_unused]] const ssize_t written = ::write(report[1], &failure, sizeof failure);
     ::_exit(127);
   }
   ::close(report[1]);
+  if (requests) {
+    ::close(channel[1]);
+    requests_ = channel[0];
+  }
   int failure = 0;
   const bool failed = ::read(report[0], &failure, sizeof failure) == sizeof failure;
   ::close(report[0]);
@@ -115,11 +129,23 @@ bool PlayerProcess::Running() {
   return pid_ >= 0;
 }
 
+bool PlayerProcess::Restart(std::optional<uint16_t> line) {
+  if (requests_ < 0 || !Running()) return false;
+  // The signal ends the run playing; the line says where the next starts.
+  ::kill(pid_, SIGUSR1);
+  const std::string request = (line ? std::to_string(*line) : std::string()) + "\n";
+  return ::send(requests_, request.data(), request.size(), MSG_NOSIGNAL) ==
+         static_cast<ssize_t>(request.size());
+}
+
 void PlayerProcess::Signal(int signal) {
   if (Running()) ::kill(pid_, signal);
 }
 
 void PlayerProcess::Stop() {
+  // The end of its requests ends a player between runs.
+  if (requests_ >= 0) ::close(requests_);
+  requests_ = -1;
   if (!Running()) return;
   ::kill(pid_, SIGTERM);
   Wait();

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,8 +28,13 @@ class PlayerProcess {
   ~PlayerProcess() { Stop(); }
 
   // Runs `player -RUN` in `folder`; false and why not when it cannot start.
+  // With `requests` the player plays again when asked (INTRO_RESTARTS=1),
+  // its window open all along.
   bool Start(const std::filesystem::path& player, const std::filesystem::path& folder,
-             const PlayerSettings& settings, std::string* error);
+             const PlayerSettings& settings, bool requests, std::string* error);
+  // Asks a player started with requests to play again from `line` (none:
+  // from the start); false when it does not take requests or has ended.
+  bool Restart(std::optional<uint16_t> line);
   // Whether it still runs (an ended run is collected).
   bool Running();
   // Passes a signal on to it while it runs.
@@ -43,6 +49,7 @@ class PlayerProcess {
 
   pid_t pid_ = -1;
   std::optional<int> exit_code_;
+  int requests_ = -1;  // our end of the player's standard input
 };
 
 }  // namespace introkit::play
