@@ -73,6 +73,36 @@ TEST_F(Play, ASignalEndsThePlayerThroughItsExitAndPlayEndsWithItsCode) {
   EXPECT_EQ(play.Wait(std::chrono::seconds(10)), 143);
 }
 
+TEST_F(Play, AWatchedHeadlessRunPlaysAgainFromTheSavedLineIntoItsCapture) {
+  auto err_says = [](BackgroundProcess& process, const std::string& text) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+      if (process.err().find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  BackgroundProcess watch(
+      {INTROKIT_BINARY, "play", "proj", "--watch", "--headless", "--at", "3", "--capture", "cap"},
+      folder_.path(), {{"INTRO_SPEED", "realtime"}});
+  ASSERT_TRUE(err_says(watch, "proj/intro.dlg:3: playing from here\n")) << watch.err();
+  std::string script = test_support::ReadText(folder_.path() / "proj/intro.dlg");
+  const std::string line = "-Then show me what the bay looks like.";
+  script.replace(script.find(line), line.size(), "-Then show me the bay.");
+  folder_.folder().Write("proj/.~intro.dlg", script);
+  std::filesystem::rename(folder_.path() / "proj/.~intro.dlg", folder_.path() / "proj/intro.dlg");
+  ASSERT_TRUE(err_says(watch, "proj/intro.dlg:9: playing from here\n")) << watch.err();
+  // The watch's end stops the run playing, which finishes its record.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  watch.Signal(SIGTERM);
+  ASSERT_EQ(watch.Wait(std::chrono::seconds(10)), 0) << watch.err();
+  const Capture capture = IntroFolder::ReadCapture(folder_.path() / "cap");
+  EXPECT_EQ(capture.SummaryNumber("start_line"), 9);
+  EXPECT_EQ(capture.SummaryNumber("exit_code"), 143);
+  ASSERT_FALSE(capture.script.empty());
+  EXPECT_EQ(capture.script[0][2], "-Then show me the bay.");
+}
+
 TEST_F(Play, ALineNumberOutOfRangeIsAWrongCommandLine) {
   for (const char* line : {"0", "65536", "9x"}) {
     const auto played = Kit({"play", "proj", "--at", line, "--headless"});
