@@ -77,6 +77,9 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     *error = std::strerror(errno);
+    for (int fd : channel) {
+      if (fd >= 0) ::close(fd);
+    }
     return false;
   }
   const pid_t pid = ::fork();
@@ -110,7 +113,7 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
   pid_ = pid;
   exit_code_.reset();
   if (failed) {
-    Wait();
+    Stop();
     *error = player.string() + " in " + folder.string() + ": " + std::strerror(failure);
     return false;
   }
