@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "intro/driver.h"
 #include "play/changes.h"
 #include "play/ending_signals.h"
 #include "play/player_process.h"
@@ -108,12 +109,15 @@ int PlayCommand(const std::filesystem::path& folder, const PlayOptions& options,
     console.err << error << "\n";
     return kExitDataProblem;
   }
+  // intro.toml's problems come with the build's; a watch waits for the
+  // save that mends them.
   std::ostream quiet(nullptr);
-  Console reader{quiet, console.err};
-  const auto project = project::ReadProject(folder, reader);
-  if (!project) return kExitDataProblem;
-  const Stage stage{folder, folder / project::kDefaultOutName, *player,
-                    project::ScriptFileName(*project, folder), ProjectTitle(folder)};
+  Console silent{quiet, quiet};
+  const auto project = project::ReadProject(folder, silent);
+  const std::string script_name = project ? project::ScriptFileName(*project, folder)
+                                          : (folder / intro::kScriptMember).string();
+  const Stage stage{folder, folder / project::kDefaultOutName, *player, script_name,
+                    ProjectTitle(folder)};
   if (options.watch) return Watch(stage, options, console);
   if (!Rebuild(stage, console)) return kExitDataProblem;
   // A signal that would end the command ends the player, through its own
