@@ -35,11 +35,14 @@ std::string ProjectTitle(const std::filesystem::path& folder) {
   return name.empty() ? folder.string() : name;
 }
 
-// The build with its check, its problems on the command's messages.
+// The build with its check, its problems on the command's messages: true
+// when the player would play it.
 bool Rebuild(const Stage& stage, Console& console) {
   std::ostream quiet(nullptr);
   Console builder{quiet, console.err};
-  return project::BuildCommand(stage.folder, std::nullopt, false, builder) == kExitOk;
+  bool stops = false;
+  const int built = project::BuildCommand(stage.folder, std::nullopt, true, builder, &stops);
+  return built == kExitOk && !stops;
 }
 
 PlayerSettings SettingsFor(const Stage& stage, const PlayOptions& options,

@@ -275,7 +275,7 @@ std::string ScriptFileName(const Project& project, const std::filesystem::path& 
 
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 Console& console) {
+                 Console& console, bool* check_stops) {
   std::optional<Project> project;
   const int built = Build(folder, out, project, console);
   if (built != kExitOk) return built;
@@ -290,6 +290,7 @@ int BuildCommand(const std::filesystem::path& folder,
   for (std::string line; std::getline(lines, line);) {
     if (line.find(": note: ") == std::string::npos) console.err << line << "\n";
   }
+  if (check_stops) *check_stops = checked != kExitOk;
   if (checked == kExitOk || allow_errors) return kExitOk;
   console.err << bank.string()
               << ": written, but the player stops on the errors above (--allow-errors passes "

@@ -22,9 +22,10 @@ inline constexpr char kDefaultOutName[] = "build";
 // source or intro.toml was refused (then the bank and the two files are left
 // as they were), or when the player would stop on an error of the check (the
 // bank is written all the same; `allow_errors` gives 0 then).
+// `check_stops`: set to whether the check found such an error.
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 Console& console);
+                 Console& console, bool* check_stops = nullptr);
 
 // intro.toml of the folder; nullopt after its problems.
 std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console);
