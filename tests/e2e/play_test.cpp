@@ -57,6 +57,8 @@ TEST_F(Play, AScriptTheCheckRefusesIsNotPlayed) {
             std::string::npos)
       << played.err;
   EXPECT_EQ(played.err.find("playing from here"), std::string::npos);
+  // The build's hint is for `introkit build`, not for play.
+  EXPECT_EQ(played.err.find("--allow-errors"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "cap"));
 }
 
