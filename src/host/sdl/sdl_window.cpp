@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <vector>
 
+#include "host/sdl/host_keys.h"
 #include "host/sdl/letterbox.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/window.h"
@@ -16,6 +16,8 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "Intro player";
+// How often a wait for events looks (a key seen within this).
+constexpr Uint32 kWaitPollMs = 10;
 
 int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -94,16 +96,16 @@ class SdlWindow : public Window {
     if (first_show_ == 0) first_show_ = SteadyNow();
   }
 
-  void Pump(WindowListener& listener) override {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, listener);
-    if (joystick_ || controller_) ReadJoystick();
-  }
+  void Pump(WindowListener& listener) override { PumpEvents(listener); }
 
+  // Looks for events every few milliseconds rather than in
+  // SDL_WaitEventTimeout: while SDL waits, every event it takes in wakes the
+  // wait through a second connection to the X server, and when that message
+  // reaches the server after the window was destroyed on the first
+  // connection, the server's error ends the process at SDL's shutdown.
   void WaitEvents(WindowListener& listener, int timeout_ms) override {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) Handle(event, listener);
-    Pump(listener);
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout_ms, 0));
+    while (!PumpEvents(listener) && SDL_GetTicks64() < end) SDL_Delay(kWaitPollMs);
   }
 
   int64_t first_show_time() const override { return first_show_; }
@@ -111,12 +113,25 @@ class SdlWindow : public Window {
   JoystickState joystick() const override { return joystick_state_; }
 
  private:
+  // Handles the events that are waiting; whether there were any.
+  bool PumpEvents(WindowListener& listener) {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event)) {
+      Handle(event, listener);
+      any = true;
+    }
+    if (joystick_ || controller_) ReadJoystick();
+    return any;
+  }
+
   void Handle(const SDL_Event& event, WindowListener& listener) {
     switch (event.type) {
       case SDL_QUIT:
         listener.OnClose();
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host_keys_.FocusLost();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout_changed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -156,23 +171,16 @@ class SdlWindow : public Window {
   }
 
   void HandleKey(const SDL_KeyboardEvent& key, WindowListener& listener) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool down = key.type == SDL_KEYDOWN;
-    // The host's own keys: their press acts here, and neither the press
-    // nor the release reaches the program.
-    if (down && code == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT)) {
-      if (!key.repeat) ToggleFullscreen();
-      held_host_keys_.insert(code);
-      return;
+    const bool focused = SDL_GetKeyboardFocus() == window_;
+    const HostKeys::Result result =
+        host_keys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, key.repeat != 0,
+                       (key.keysym.mod & KMOD_ALT) != 0, focused);
+    if (result.action == HostAction::kToggleFullscreen) ToggleFullscreen();
+    if (result.action == HostAction::kScreenshot) listener.OnScreenshot();
+    for (const KeyChange& change : result.keys) {
+      const auto set1 = Set1CodeOf(change.code);
+      listener.OnKey(set1 ? set1->make : 0, set1 && set1->extended, change.pressed);
     }
-    if (down && code == SDL_SCANCODE_F12) {
-      if (!key.repeat) listener.OnScreenshot();
-      held_host_keys_.insert(code);
-      return;
-    }
-    if (!down && held_host_keys_.erase(code)) return;
-    const auto set1 = Set1CodeOf(code);
-    listener.OnKey(set1 ? set1->make : 0, set1 && set1->extended, down);
   }
 
   void ToggleFullscreen() {
@@ -299,7 +307,7 @@ class SdlWindow : public Window {
   SDL_GameController* controller_ = nullptr;
   SDL_Joystick* joystick_ = nullptr;
   JoystickState joystick_state_;
-  std::set<SDL_Scancode> held_host_keys_;
+  HostKeys host_keys_;
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;
