@@ -8,6 +8,7 @@
 #include "host/capture/capture.h"
 #include "host/core/session.h"
 #include "host/core/terminal.h"
+#include "host/native/program_folder.h"
 #include "host/native/signals.h"
 #include "host/native/window_choice.h"
 
@@ -32,7 +33,7 @@ class SteadyClock : public WallClock {
 
 int RunProgram(const HostSettings& settings, const std::string& program_path,
                const std::vector<std::string>& parameters) {
-  Session session(settings, program_path, parameters);
+  Session session(settings, program_path, parameters, ProgramFolder(parameters));
   // Before any window opens: SDL keeps signal handlers that are already there.
   SignalWatch signals(session.stop());
   SteadyClock clock;
@@ -57,9 +58,16 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
       std::fprintf(stderr, "intro: no window (%s)\n", error.c_str());
       return kHostFailedExit;
     }
-    if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
-    if (window) session.Add(*window);
+    if (window) {
+      session.Add(*window);
+    } else {
+      std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
+      // As a headless run: as fast as it goes, unless INTRO_SPEED asked.
+      if (!settings.speed_asked) session.PaceWith(nullptr);
+    }
   }
+  for (const std::string& note : session.StartNotes())
+    std::fprintf(stderr, "intro: %s\n", note.c_str());
   return session.Run();
 }
 

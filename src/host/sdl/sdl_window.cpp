@@ -45,10 +45,7 @@ class SdlWindow : public Window {
     // compose sequences is of no use; reading it costs about 14 ms of CPU
     // before the first picture. (A table the person names is kept.)
     ::setenv("XCOMPOSEFILE", "/dev/null", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = SDL_GetError();
-      return false;
-    }
+    if (!InitVideo(error)) return false;
     int width = 0, height = 0;
     WindowSize(static_cast<int>(settings_.scale), settings_.four_by_three, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
@@ -62,6 +59,55 @@ class SdlWindow : public Window {
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
+  }
+
+  // SDL's video on the display the environment names. Left to itself, SDL
+  // falls back to its offscreen or dummy driver when no display answers,
+  // and the run would play into nothing; those drivers are taken only when
+  // SDL_VIDEODRIVER names them.
+  static bool InitVideo(std::string* error) {
+    const std::string displays = NamedDisplays();
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+      if (displays.empty()) {
+        *error = "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+      }
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str(), SDL_HINT_DEFAULT);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = "cannot open the display " + displays + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string used = driver ? driver : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && (used == "offscreen" || used == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      *error = "cannot open the display " + displays + " (SDL offered its " + used + " driver)";
+      return false;
+    }
+    return true;
+  }
+
+  // "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0", as far as they are set.
+  static std::string NamedDisplays() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      if (!value || !*value) continue;
+      if (!names.empty()) names += ' ';
+      names += std::string(name) + "=" + value;
+    }
+    return names;
+  }
+
+  // The video drivers of the displays named, in SDL's own order (X11 first).
+  static std::string DisplayDrivers() {
+    std::string drivers;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x) drivers = "x11";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
   }
 
   void Show(const media::IndexedPicture& picture) override {
