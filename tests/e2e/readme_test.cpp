@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -101,7 +102,9 @@ std::set<int> NumbersOfParagraph(const std::string& text, const std::string& fro
 
 TEST(Readme, HelpAndManualPageNameEverySettingAndExitCodeOfTheReadme) {
   const std::string readme = test_support::ReadText(kRoot / "README.md");
-  const auto help = test_support::RunProcess({INTRO_BINARY, "--help"}, kRoot);
+  // (Each run in a folder of its own: a run leaves its output files there.)
+  const test_support::TempFolder folder;
+  const auto help = test_support::RunProcess({INTRO_BINARY, "--help"}, folder.path());
   ASSERT_EQ(help.exit_code, 0);
   const std::string manual = test_support::ReadText(kRoot / "docs/man/intro.6");
   const std::set<std::string> settings = SettingNames(Section(readme, "### Host settings"));
@@ -119,7 +122,8 @@ TEST(Readme, HelpAndManualPageNameEverySettingAndExitCodeOfTheReadme) {
 
 TEST(Readme, TheToolkitsExitRuleIsTheOneItsHelpGives) {
   const std::string readme = test_support::ReadText(kRoot / "README.md");
-  const auto help = test_support::RunProcess({INTROKIT_BINARY, "--help"}, kRoot);
+  const test_support::TempFolder folder;
+  const auto help = test_support::RunProcess({INTROKIT_BINARY, "--help"}, folder.path());
   ASSERT_EQ(help.exit_code, 0);
   const std::string rule =
       "Exit status: 0 fine (warnings alone give 0), 1 the data has errors, 2 the command line is "

@@ -85,6 +85,7 @@ TEST(Startup, FatalErrorsShowTheAbortLineInBrightWhiteOnRowTwo) {
                   ": start intro in the intro's folder, or name it: intro -RUN FOLDER\n"
             : "";
     EXPECT_EQ(run.process.err, note + "  " + c.message + "\n");
+    EXPECT_EQ(run.process.out, "") << "no blank lines of the program's console";
     EXPECT_TRUE(NoTempFileLeft(folder));
   }
 }
