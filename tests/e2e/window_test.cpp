@@ -452,6 +452,8 @@ TEST_F(WindowRun, HostKeysNeverReachTheProgramAndAltAloneStillFires) {
   Type(*window, "alt+Return");
   EXPECT_EQ(size_becomes(windowed), windowed);
   Type(*window, "F12");
+  // The window manager's own Alt+Tab (one window: it comes back to it).
+  Type(*window, "alt+Tab");
   // Every wait of the opening would have ended at a fire key.
   EXPECT_FALSE(run->Wait(1500ms)) << run->err();
   EXPECT_TRUE(std::filesystem::exists(folder_.path() / "intro-0001.png")) << run->err();

@@ -97,10 +97,12 @@ TEST(HostKeys, TheProgramGetsEveryKeyButTheWindowsOwn) {
   }
 }
 
-TEST(HostKeys, AnAltHeldBackIsDroppedWhenTheWindowLosesTheKeyboard) {
+// Alt+Tab: the window manager takes the keyboard and the pointer, and the
+// window sees its focus or its pointer go before the Alt's release.
+TEST(HostKeys, AnAltHeldBackIsDroppedWhenTheWindowSystemTakesTheInput) {
   host::HostKeys keys;
   EXPECT_TRUE(keys.Key(kAlt, true, false, true, true).keys.empty());
-  keys.FocusLost();
+  keys.TakenAway();
   // Its release, when it comes later, is of a key the program never had down.
   EXPECT_TRUE(keys.Key(kAlt, false, false, false, true).keys.empty());
   EXPECT_EQ(keys.Key(SDL_SCANCODE_Q, true, false, false, true).keys,

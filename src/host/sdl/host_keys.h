@@ -41,8 +41,11 @@ class HostKeys {
   // keyboard (releases the system makes when it takes the keyboard away
   // come without it).
   Result Key(SDL_Scancode code, bool pressed, bool repeat, bool alt, bool focused);
-  // The window lost the keyboard: an Alt held back is dropped, its release too.
-  void FocusLost() {
+  // The window system took the keyboard or the pointer away (the window
+  // lost its focus, or the pointer left it, as it does while a window
+  // manager's Alt+Tab holds them): an Alt held back belonged to the window
+  // system's shortcut, and is dropped, its release too.
+  void TakenAway() {
     if (pending_alt_) swallowed_.insert(*pending_alt_);
     pending_alt_.reset();
   }

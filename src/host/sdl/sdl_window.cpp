@@ -177,7 +177,9 @@ class SdlWindow : public Window {
         listener.OnClose();
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host_keys_.FocusLost();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_LEAVE)
+          host_keys_.TakenAway();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout_changed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
