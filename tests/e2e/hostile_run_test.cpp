@@ -208,8 +208,8 @@ TEST(HostileRun, WindowThatCannotOpenFallsBackUnlessItWasAskedFor) {
   };
   const std::string refused = "intro: no window (cannot open the display DISPLAY=:9876 (";
   const Case cases[] = {
-      // One line, then the headless run at its own speed: the 5 s opening
-      // in far less than real time.
+      // One line, then the headless run at its own speed: the opening's
+      // 5.7 s in less than real time.
       {{{"DISPLAY", ":9876"}}, 0, refused},
       {{{"DISPLAY", ":9876"}, {"SDL_VIDEODRIVER", "x11"}}, 0, refused},
       {{{"DISPLAY", ":9876"}, {"INTRO_HOST", "sdl"}}, 2, refused},
@@ -242,7 +242,7 @@ TEST(HostileRun, WindowThatCannotOpenFallsBackUnlessItWasAskedFor) {
     const bool headless = run.err.find("); running headless\n") != std::string::npos;
     EXPECT_EQ(headless, c.exit_code == 0) << run.err;
     if (headless) {
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
   }
 }
