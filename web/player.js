@@ -139,13 +139,35 @@ function play() {
   Module.callMain(['-RUN']);
 }
 
+// The intro's files in a folder next to the page; `missing` says, for each
+// file that could not be had, why (the bank is the one that matters).
 async function fetchIntro(folder) {
   const files = [];
+  const missing = [];
   for (const name of introFiles) {
-    const response = await fetch(`${folder}/${name}`);
-    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+    const url = `${folder}/${name}`;
+    try {
+      const response = await fetch(url);
+      if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+      else missing.push({ name, why: `${url}: ${response.status} ${response.statusText}`.trim() });
+    } catch (error) {
+      missing.push({ name, why: `${url}: ${error.message}` });
+    }
   }
+  files.missing = missing;
   return files;
+}
+
+// An intro the page cannot load: it says what is missing, and its test
+// mode ends as a run that could not start does, with 2.
+function cannotLoad(folder, missing) {
+  const bank = missing.find((m) => m.name === 'intro.-0');
+  const reason = `Cannot load the intro in ${folder}/: no intro.-0 (${bank ? bank.why : 'not found'})`;
+  const error = document.getElementById('error');
+  error.textContent = reason;
+  error.hidden = false;
+  statusLine.textContent = 'No intro: drop one on the page';
+  if (testMode) document.title = 'done exit=2 frames=0';
 }
 
 async function readPicked(fileList) {
@@ -178,6 +200,7 @@ async function droppedFiles(items) {
 }
 
 async function useFiles(files) {
+  document.getElementById('error').hidden = true;
   if (!files.some((f) => f.name === 'intro.-0')) {
     statusLine.textContent = 'No intro.-0 among those files';
     return;
@@ -294,7 +317,7 @@ window.Module = {
       return;
     }
     const files = await fetchIntro(introFolder);
-    if (files.length) await useFiles(files);
-    else statusLine.textContent = 'Drop an intro on the page';
+    if (files.some((f) => f.name === 'intro.-0')) await useFiles(files);
+    else cannotLoad(introFolder, files.missing);
   },
 };
