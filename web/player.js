@@ -7,6 +7,9 @@ const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === 'fast';
 const introFolder = params.get('intro') || 'demo';
 const inputEvents = params.get('input') || '';
+// &at=N: the run is shown from script line N on, exactly as a run from the
+// start shows it there (INTRO_START_LINE).
+const startLine = params.get('at') || '';
 // Test mode only: hands the files of this folder to the file picker, as a
 // viewer who picks them would.
 const pickFolder = testMode ? params.get('pick') : null;
@@ -119,6 +122,7 @@ function play() {
   const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
   setSetting('INTRO_INPUT', inputEvents);
+  setSetting('INTRO_START_LINE', startLine);
   setSetting('INTRO_JOYSTICK', testMode ? params.get('joystick') || 'none'
     : (pads.length ? 'present' : 'none'));
   setSetting('INTRO_MOUSE', testMode ? params.get('mouse') || 'none' : 'present');
@@ -135,13 +139,35 @@ function play() {
   Module.callMain(['-RUN']);
 }
 
+// The intro's files in a folder next to the page; `missing` says, for each
+// file that could not be had, why (the bank is the one that matters).
 async function fetchIntro(folder) {
   const files = [];
+  const missing = [];
   for (const name of introFiles) {
-    const response = await fetch(`${folder}/${name}`);
-    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+    const url = `${folder}/${name}`;
+    try {
+      const response = await fetch(url);
+      if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+      else missing.push({ name, why: `${url}: ${response.status} ${response.statusText}`.trim() });
+    } catch (error) {
+      missing.push({ name, why: `${url}: ${error.message}` });
+    }
   }
+  files.missing = missing;
   return files;
+}
+
+// An intro the page cannot load: it says what is missing, and its test
+// mode ends as a run that could not start does, with 2.
+function cannotLoad(folder, missing) {
+  const bank = missing.find((m) => m.name === 'intro.-0');
+  const reason = `Cannot load the intro in ${folder}/: no intro.-0 (${bank ? bank.why : 'not found'})`;
+  const error = document.getElementById('error');
+  error.textContent = reason;
+  error.hidden = false;
+  statusLine.textContent = 'No intro: drop one on the page';
+  if (testMode) document.title = 'done exit=2 frames=0';
 }
 
 async function readPicked(fileList) {
@@ -174,6 +200,7 @@ async function droppedFiles(items) {
 }
 
 async function useFiles(files) {
+  document.getElementById('error').hidden = true;
   if (!files.some((f) => f.name === 'intro.-0')) {
     statusLine.textContent = 'No intro.-0 among those files';
     return;
@@ -290,7 +317,7 @@ window.Module = {
       return;
     }
     const files = await fetchIntro(introFolder);
-    if (files.length) await useFiles(files);
-    else statusLine.textContent = 'Drop an intro on the page';
+    if (files.some((f) => f.name === 'intro.-0')) await useFiles(files);
+    else cannotLoad(introFolder, files.missing);
   },
 };

@@ -90,6 +90,7 @@ struct PageResult {
   std::vector<std::string> hashes;
   std::string text_screen;
   std::vector<std::string> digest;  // the lines of the run's digest
+  std::string error;                // what the page could not load
 };
 
 // The text of an element as the page's DOM dump writes it.
@@ -127,6 +128,9 @@ inline PageResult Browse(const IntroFolder& folder, const Server& server,
   }
   if (std::regex_search(result.out, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
     page.text_screen = match[1];
+  }
+  if (std::regex_search(result.out, match, std::regex("<pre id=\"error\">([^<]*)</pre>"))) {
+    page.error = Unescaped(match[1].str());
   }
   if (std::regex_search(result.out, match, std::regex("<pre id=\"digest\"[^>]*>([^<]*)</pre>"))) {
     std::stringstream lines(Unescaped(match[1].str()));

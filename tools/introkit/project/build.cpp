@@ -170,6 +170,13 @@ std::optional<std::vector<uint8_t>> ReadScores(const std::filesystem::path& file
   return bytes;
 }
 
+std::filesystem::path BuildFolder(const std::filesystem::path& folder,
+                                  const std::optional<std::filesystem::path>& out) {
+  return out ? *out : folder / kDefaultOutName;
+}
+
+}  // namespace
+
 std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console) {
   const std::filesystem::path file = folder / kProjectFileName;
   const auto text = ReadInput(file, console);
@@ -182,8 +189,6 @@ std::optional<Project> ReadProject(const std::filesystem::path& folder, Console&
   return project;
 }
 
-// The script's lines are named by the file they were copied from, so that an
-// editor can jump to them; a converted script by its member's name.
 std::string ScriptFileName(const Project& project, const std::filesystem::path& folder) {
   for (const MemberRecipe& recipe : project.members) {
     if (recipe.name != runtime::UpperCase(intro::kScriptMember)) continue;
@@ -191,13 +196,6 @@ std::string ScriptFileName(const Project& project, const std::filesystem::path& 
   }
   return intro::kScriptMember;
 }
-
-std::filesystem::path BuildFolder(const std::filesystem::path& folder,
-                                  const std::optional<std::filesystem::path>& out) {
-  return out ? *out : folder / kDefaultOutName;
-}
-
-}  // namespace
 
 bool WriteIntroFolder(const BuiltProject& built, const std::vector<PackMember>& members,
                       uint32_t bank_bits, const std::filesystem::path& into, const std::string& how,
@@ -280,7 +278,7 @@ std::optional<BuiltProject> BuildProject(const std::filesystem::path& folder,
 }
 
 int ReportBankCheck(const std::filesystem::path& bank, const std::string& script_file,
-                    bool allow_errors, Console& console) {
+                    bool allow_errors, Console& console, bool* check_stops) {
   std::ostringstream findings;
   std::ostream quiet(nullptr);
   Console checker{quiet, console.err};
@@ -291,6 +289,7 @@ int ReportBankCheck(const std::filesystem::path& bank, const std::string& script
   for (std::string line; std::getline(lines, line);) {
     if (line.find(": note: ") == std::string::npos) console.err << line << "\n";
   }
+  if (check_stops) *check_stops = checked != kExitOk;
   if (checked == kExitOk || allow_errors) return kExitOk;
   console.err << bank.string()
               << ": written, but the player stops on the errors above (--allow-errors passes "
@@ -300,13 +299,21 @@ int ReportBankCheck(const std::filesystem::path& bank, const std::string& script
 
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 const std::optional<std::string>& language, Console& console) {
+                 Console& console, bool* check_stops) {
+  const auto built = BuildProject(folder, out, console);
+  if (!built) return kExitDataProblem;
+  return ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console,
+                         check_stops);
+}
+
+int BuildLanguageCommand(const std::filesystem::path& folder,
+                         const std::optional<std::filesystem::path>& out, bool allow_errors,
+                         const std::string& language, Console& console) {
   const auto built = BuildProject(folder, out, console);
   if (!built) return kExitDataProblem;
   const int checked =
       ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console);
-  if (!language) return checked;
-  const int translated = BuildLanguage(*built, *language, allow_errors, console);
+  const int translated = BuildLanguage(*built, language, allow_errors, console);
   return translated != kExitOk ? translated : checked;
 }
 

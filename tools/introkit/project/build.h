@@ -26,11 +26,24 @@ inline constexpr char kDefaultOutName[] = "build";
 // source or intro.toml was refused (then the bank and the two files are left
 // as they were), or when the player would stop on an error of the check (the
 // bank is written all the same; `allow_errors` gives 0 then).
-// With `language`, the same and then the language's bank (see
-// BuildLanguage).
+// `check_stops`: set to whether the check found such an error.
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 const std::optional<std::string>& language, Console& console);
+                 Console& console, bool* check_stops = nullptr);
+
+// `build DIR [OUT] --lang LANG`: the same, and then the language's bank (see
+// BuildLanguage); 1 when either has an error.
+int BuildLanguageCommand(const std::filesystem::path& folder,
+                         const std::optional<std::filesystem::path>& out, bool allow_errors,
+                         const std::string& language, Console& console);
+
+// intro.toml of the folder; nullopt after its problems.
+std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console);
+
+// The name the script's lines go by in the check's findings: the file the
+// script member is copied from, so that an editor can jump to them; a
+// converted script by its member's name.
+std::string ScriptFileName(const Project& project, const std::filesystem::path& folder);
 
 // A project whose members are made and whose bank is written.
 struct BuiltProject {
@@ -60,7 +73,7 @@ bool WriteIntroFolder(const BuiltProject& built, const std::vector<PackMember>& 
 // errors (not the playing time) on the messages; 1 on an error unless
 // `allow_errors`.
 int ReportBankCheck(const std::filesystem::path& bank, const std::string& script_file,
-                    bool allow_errors, Console& console);
+                    bool allow_errors, Console& console, bool* check_stops = nullptr);
 
 // `script check` of a project folder checks its build, building first; any
 // other target goes to the script's own check.
