@@ -64,10 +64,22 @@ let running = false;
 // Input waits here until the program takes it at its next retrace start.
 const inputQueue = [];
 
+// When the page showed its first picture, in ms after its load event
+// (0 when before it); benchmarks read it.
+function noteFirstFrame() {
+  const timing = document.getElementById('page-timing');
+  if (timing.textContent) return;
+  const [navigation] = performance.getEntriesByType('navigation');
+  const load = navigation ? navigation.loadEventStart : 0;
+  const after = load > 0 ? Math.max(0, performance.now() - load) : 0;
+  timing.textContent = `first_frame_after_load_ms=${Math.round(after)}`;
+}
+
 window.IntroPage = {
   presentFrame(rgba, hashLow, hashHigh) {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
+    noteFirstFrame();
     if (testMode) {
       hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
     }
@@ -132,14 +144,16 @@ function play() {
   Module.callMain(['-RUN']);
 }
 
+// The intro's files, all asked at once: the page waits for the slowest.
 async function fetchIntro(folder) {
-  const files = [];
-  for (const name of introFiles) {
+  const fetched = await Promise.all(introFiles.map(async (name) => {
     const response = await fetch(`${folder}/${name}`);
-    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
-  }
-  return files;
+    return response.ok ? { name, bytes: new Uint8Array(await response.arrayBuffer()) } : null;
+  }));
+  return fetched.filter((file) => file);
 }
+// The intro the page opens with comes while the program itself loads.
+const openingIntro = pickFolder ? null : fetchIntro(introFolder);
 
 async function readPicked(fileList) {
   const wanted = new Map(introFiles.map((n) => [n.toLowerCase(), n]));
@@ -286,7 +300,7 @@ window.Module = {
       await pickFetched(pickFolder);
       return;
     }
-    const files = await fetchIntro(introFolder);
+    const files = await openingIntro;
     if (files.length) await useFiles(files);
     else statusLine.textContent = 'Drop an intro on the page';
   },

@@ -2,90 +2,28 @@
 // `web` target from a server on 127.0.0.1 and plays intros built by
 // introkit, in the page's fast test mode, which reports its end in the
 // document's title and a hash of every distinct frame.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <thread>
 
 #include "e2e/intro_folder.h"
-
-extern char** environ;
+#include "support/page_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::IntroFolder;
+using test_support::FindProgram;
+using Server = test_support::PageServer;
 
 const fs::path kPage = WEB_PAGE_DIR;
-
-std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path candidate = fs::path(dir) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
-// A static server for one folder, on a port of 127.0.0.1 that the system
-// picks; stopped with the object.
-class Server {
- public:
-  explicit Server(const fs::path& root) {
-    log_ = root / ".server-log";
-    const std::string python = FindProgram("python3").value_or("python3");
-    std::vector<std::string> argv{python,   "-u",        "-m",          "http.server", "0",
-                                  "--bind", "127.0.0.1", "--directory", root.string()};
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn(&pid_, python.c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    // The server names its port on its first line.
-    const std::regex port_line("port ([0-9]+)");
-    for (int tries = 0; tries < 200 && port_ == 0; ++tries) {
-      std::smatch match;
-      const std::string text = test_support::ReadText(log_);
-      if (std::regex_search(text, match, port_line))
-        port_ = std::stoi(match[1]);
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string Url(const std::string& query) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/index.html?" + query;
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-  fs::path log_;
-};
 
 struct PageResult {
   std::string title;
   std::vector<std::string> hashes;
   std::string text_screen;
+  std::string timing;  // when the page's first picture came
 };
 
 // What the page shows once its run is over.
@@ -111,6 +49,10 @@ PageResult Browse(const IntroFolder& folder, const Server& server, const std::st
   }
   if (std::regex_search(result.out, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
     page.text_screen = match[1];
+  }
+  if (std::regex_search(result.out, match,
+                        std::regex("<pre id=\"page-timing\"[^>]*>([^<]*)</pre>"))) {
+    page.timing = match[1];
   }
   return page;
 }
@@ -174,6 +116,9 @@ TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
     expected.push_back(FrameHash(native.capture.Image(frame.file)));
   }
   EXPECT_EQ(page.hashes, expected);
+  // The time of its first picture, which benchmarks read.
+  EXPECT_TRUE(std::regex_match(page.timing, std::regex("first_frame_after_load_ms=[0-9]+")))
+      << page.timing;
 }
 
 TEST_F(WebPage, AScriptedEscapeEndsWithTen) {
