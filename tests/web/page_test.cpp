@@ -2,95 +2,11 @@
 // `web` target from a server on 127.0.0.1 and plays intros built by
 // introkit, in the page's fast test mode, which reports its end in the
 // document's title and a hash of every distinct frame.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <regex>
-
-#include "e2e/intro_folder.h"
-#include "support/page_server.h"
+#include "web/page_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using e2e::IntroFolder;
-using test_support::FindProgram;
-using Server = test_support::PageServer;
-
-const fs::path kPage = WEB_PAGE_DIR;
-
-struct PageResult {
-  std::string title;
-  std::vector<std::string> hashes;
-  std::string text_screen;
-  std::string timing;  // when the page's first picture came
-};
-
-// What the page shows once its run is over.
-PageResult Browse(const IntroFolder& folder, const Server& server, const std::string& query) {
-  const std::string chromium = FindProgram("chromium").value_or("chromium");
-  const fs::path profile = folder.path() / ".chromium-profile";
-  const auto result =
-      test_support::RunProcess({chromium, "--headless=new", "--no-sandbox", "--disable-gpu",
-                                "--no-first-run", "--user-data-dir=" + profile.string(),
-                                "--virtual-time-budget=120000", "--dump-dom", server.Url(query)},
-                               folder.path());
-  PageResult page;
-  std::smatch match;
-  if (std::regex_search(result.out, match, std::regex("<title>([^<]*)</title>"))) {
-    page.title = match[1];
-  }
-  if (std::regex_search(result.out, match,
-                        std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>"))) {
-    std::stringstream lines(match[1].str());
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty()) page.hashes.push_back(line);
-    }
-  }
-  if (std::regex_search(result.out, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
-    page.text_screen = match[1];
-  }
-  if (std::regex_search(result.out, match,
-                        std::regex("<pre id=\"page-timing\"[^>]*>([^<]*)</pre>"))) {
-    page.timing = match[1];
-  }
-  return page;
-}
-
-// The same hash as the page's, over a captured frame's RGB bytes.
-std::string FrameHash(const png::RgbImage& image) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (uint8_t byte : image.pixels) {
-    hash ^= byte;
-    hash *= 0x100000001b3ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-class WebPage : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(kPage / "intro.wasm"))
-      GTEST_SKIP() << "the web page is not built (cmake --build build --target web)";
-    if (!FindProgram("chromium")) GTEST_SKIP() << "chromium is not installed";
-    if (!FindProgram("python3")) GTEST_SKIP() << "python3 is not installed";
-    // The page and the intro folders are served from the test's own folder.
-    for (const char* file : {"index.html", "player.js", "style.css", "intro.js", "intro.wasm"}) {
-      fs::copy_file(kPage / file, site_.path() / file);
-    }
-  }
-  // Copies the intro's files into a folder of the site.
-  void Publish(const IntroFolder& intro, const std::string& name) {
-    fs::create_directory(site_.path() / name);
-    for (const char* file : {"intro.-0", "TOVAK.CFG", "TOVAK.TOP"}) {
-      if (fs::exists(intro.path() / file))
-        fs::copy_file(intro.path() / file, site_.path() / name / file);
-    }
-  }
-  IntroFolder site_;
-};
+using namespace page_test;
 
 const char kScript[] =
     "=Narration in the page.\n"
