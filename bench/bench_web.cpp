@@ -164,6 +164,8 @@ std::optional<double> FirstFrameAfterLoad(const std::string& chromium, const std
 int main(int argc, char** argv) {
   // Another built page may be named (a folder like build/web).
   const fs::path page = argc > 1 ? argv[1] : WEB_PAGE_DIR;
+  // A browser that ended early shows as a failed command, not as a signal.
+  ::signal(SIGPIPE, SIG_IGN);
   const auto chromium = test_support::FindProgram("chromium");
   if (!fs::exists(page / "intro.wasm") || !chromium) {
     std::fprintf(stderr,
