@@ -67,10 +67,22 @@ let running = false;
 // Input waits here until the program takes it at its next retrace start.
 const inputQueue = [];
 
+// When the page showed its first picture, in ms after its load event
+// (0 when before it); benchmarks read it.
+function noteFirstFrame() {
+  const timing = document.getElementById('page-timing');
+  if (timing.textContent) return;
+  const [navigation] = performance.getEntriesByType('navigation');
+  const load = navigation ? navigation.loadEventStart : 0;
+  const after = load > 0 ? Math.max(0, performance.now() - load) : 0;
+  timing.textContent = `first_frame_after_load_ms=${Math.round(after)}`;
+}
+
 window.IntroPage = {
   presentFrame(rgba, hashLow, hashHigh) {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
+    noteFirstFrame();
     if (testMode) {
       hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
     }
@@ -139,24 +151,26 @@ function play() {
   Module.callMain(['-RUN']);
 }
 
-// The intro's files in a folder next to the page; `missing` says, for each
-// file that could not be had, why (the bank is the one that matters).
+// The intro's files in a folder next to the page, all asked at once (the
+// page waits for the slowest); `missing` says, for each file that could not
+// be had, why (the bank is the one that matters).
 async function fetchIntro(folder) {
-  const files = [];
-  const missing = [];
-  for (const name of introFiles) {
+  const fetched = await Promise.all(introFiles.map(async (name) => {
     const url = `${folder}/${name}`;
     try {
       const response = await fetch(url);
-      if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
-      else missing.push({ name, why: `${url}: ${response.status} ${response.statusText}`.trim() });
+      if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      return { name, why: `${url}: ${response.status} ${response.statusText}`.trim() };
     } catch (error) {
-      missing.push({ name, why: `${url}: ${error.message}` });
+      return { name, why: `${url}: ${error.message}` };
     }
-  }
-  files.missing = missing;
+  }));
+  const files = fetched.filter((file) => file.bytes);
+  files.missing = fetched.filter((file) => !file.bytes);
   return files;
 }
+// The intro the page opens with comes while the program itself loads.
+const openingIntro = pickFolder ? null : fetchIntro(introFolder);
 
 // An intro the page cannot load: it says what is missing, and its test
 // mode ends as a run that could not start does, with 2.
@@ -316,7 +330,7 @@ window.Module = {
       await pickFetched(pickFolder);
       return;
     }
-    const files = await fetchIntro(introFolder);
+    const files = await openingIntro;
     if (files.some((f) => f.name === 'intro.-0')) await useFiles(files);
     else cannotLoad(introFolder, files.missing);
   },

@@ -32,6 +32,9 @@ TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
     expected.push_back(FrameHash(native.capture.Image(frame.file)));
   }
   EXPECT_EQ(page.hashes, expected);
+  // The time of its first picture, which benchmarks read.
+  EXPECT_TRUE(std::regex_match(page.timing, std::regex("first_frame_after_load_ms=[0-9]+")))
+      << page.timing;
 }
 
 TEST_F(WebPage, AtALineShowsTheFramesOfTheHeadlessRunFromThatLine) {
