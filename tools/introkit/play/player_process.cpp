@@ -95,6 +95,9 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A request that comes before the player takes them is not its end:
+    // the player's handler replaces this, and the line waits for it.
+    if (requests) ::signal(SIGUSR1, SIG_IGN);
     int failure = 0;
     if (requests) ::dup2(channel[1], STDIN_FILENO);
     if (::chdir(folder.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
