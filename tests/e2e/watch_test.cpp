@@ -118,5 +118,48 @@ TEST_F(WatchSession, EachSavePlaysFromTheLineItTouchesAndAnErrorKeepsTheRun) {
   EXPECT_FALSE(client_->TitleStartingWith("proj - ", 1s));
 }
 
+// A signal ends the watch and its player whatever they are doing at that
+// moment: the player through its own exit path (its temporary file gone),
+// its window closed, the watch with 0.
+TEST_F(WatchSession, ASignalEndsTheWatchAndItsPlayerAtAnyMoment) {
+  enum class Moment { kFirstBuild, kJustAfterASave, kJustAfterARestart };
+  struct Case {
+    const char* name;
+    Moment moment;
+    int signal;
+    const char* line9;  // what the save writes, a text of its own each time
+  };
+  const Case cases[] = {
+      {"while the first build is written", Moment::kFirstBuild, SIGTERM, ""},
+      {"just after a save", Moment::kJustAfterASave, SIGINT, "-Then show me the bay."},
+      {"as the run is asked to play again", Moment::kJustAfterARestart, SIGTERM,
+       "-Show me the bay. Now."},
+      {"as the run is asked to play again", Moment::kJustAfterARestart, SIGHUP,
+       "-Show me the bay."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(c.signal));
+    std::filesystem::remove_all(project() / "build");
+    auto watch = Watch();
+    if (c.moment == Moment::kFirstBuild) {
+      // The watch blocks the signals before the build starts.
+      for (auto end = std::chrono::steady_clock::now() + 20s;
+           !std::filesystem::exists(project() / "build") && std::chrono::steady_clock::now() < end;
+           std::this_thread::sleep_for(1ms)) {
+      }
+    } else {
+      ASSERT_TRUE(client_->TitleStartingWith("proj - ", 20s)) << watch->err();
+      EditLine(9, c.line9);
+      if (c.moment == Moment::kJustAfterARestart) {
+        ASSERT_TRUE(ErrSays(*watch, "proj/intro.dlg:9: playing from here\n")) << watch->err();
+      }
+    }
+    watch->Signal(c.signal);
+    EXPECT_EQ(watch->Wait(10s), 0) << watch->err();
+    EXPECT_FALSE(client_->TitleStartingWith("proj - ", 1s));
+    EXPECT_FALSE(std::filesystem::exists(project() / "build" / "INTRO.$$$"));
+  }
+}
+
 }  // namespace
 }  // namespace e2e

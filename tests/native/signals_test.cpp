@@ -28,6 +28,34 @@ TEST(SignalWatch, RecordsTheFirstSignalAndPutsThePreviousHandlersBack) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// A process that plays again keeps one watch for all its runs: the signal
+// is kept for the runs after it, even when the run it came in was stopping
+// for another reason.
+TEST(SignalWatch, KeepsTheSignalForTheRunsThatFollow) {
+  host::SignalWatch watch;
+  host::StopRequest restarted;
+  watch.Serve(restarted);
+  restarted.Request(138);
+  std::raise(SIGTERM);
+  watch.Unserve();
+  EXPECT_EQ(restarted.code(), 138) << "the first request wins";
+  EXPECT_EQ(watch.ended(), 143);
+
+  host::StopRequest next;
+  watch.Serve(next);
+  EXPECT_EQ(next.code(), 143) << "the next run stops as it starts";
+}
+
+TEST(SignalWatch, ASignalBetweenRunsStopsTheNextOne) {
+  host::SignalWatch watch;
+  EXPECT_EQ(watch.ended(), 0);
+  std::raise(SIGHUP);
+  EXPECT_EQ(watch.ended(), 129);
+  host::StopRequest next;
+  watch.Serve(next);
+  EXPECT_EQ(next.code(), 129);
+}
+
 TEST(HostStop, RunsOnceAtTheNextPortAccessEvenWithInterruptsDisabled) {
   platform::Machine machine(platform::MachineSettings{});
   volatile std::sig_atomic_t flag = 0;
