@@ -56,6 +56,21 @@ TEST(SignalWatch, ASignalBetweenRunsStopsTheNextOne) {
   EXPECT_EQ(next.code(), 129);
 }
 
+// As introkit starts the player: the signal comes before the handlers are
+// in place, held, and the watch takes it as it starts.
+TEST(SignalWatch, TakesASignalHeldUntilItStarts) {
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, &before);
+  std::raise(SIGTERM);
+  {
+    host::SignalWatch watch;
+    EXPECT_EQ(watch.ended(), 143);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 TEST(HostStop, RunsOnceAtTheNextPortAccessEvenWithInterruptsDisabled) {
   platform::Machine machine(platform::MachineSettings{});
   volatile std::sig_atomic_t flag = 0;

@@ -28,9 +28,16 @@ SignalWatch::SignalWatch() {
   // process even if the run does not come to an end.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
+  // A signal held until now (as a parent holds them until the handlers are
+  // in place) comes in here.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kSignals) sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, &previous_mask_);
 }
 
 SignalWatch::~SignalWatch() {
+  sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
   Unserve();
 }

@@ -4,8 +4,9 @@
 // run it serves, which takes it as any other stop request. The record
 // outlives the run: a process that plays again (INTRO_RESTARTS) sees a
 // signal that came between runs, or while a run was ending already, and
-// plays no more. A second signal of the same kind ends the process at once,
-// as if no handler were there.
+// plays no more. The signals are let through while it lives, so that one
+// held until then is taken by its handler. A second signal of the same kind ends the process at
+// once, as if no handler were there.
 #pragma once
 
 #include <signal.h>
@@ -36,6 +37,7 @@ class SignalWatch {
 
  private:
   std::array<struct sigaction, 3> previous_{};  // SIGINT, SIGTERM, SIGHUP
+  sigset_t previous_mask_{};
 };
 
 }  // namespace host
