@@ -4,8 +4,8 @@
 // the card's interrupts come between the status polls of every wait.
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "demo/demo.h"
@@ -58,7 +58,8 @@ Result RunOnce(bool capture, Bank bank = Bank::kDialogue) {
   std::unique_ptr<host::Capture> recorder;
   host::FrameSampler screen;
   if (capture) {
-    recorder = std::make_unique<host::Capture>(f.folder / "capture", *f.machine);
+    recorder = std::make_unique<host::Capture>(
+        f.folder / "capture", *f.machine, uint64_t{host::HostSettings{}.capture_limit_mb} << 20);
     f.machine->vga().SetRetraceObserver([&](uint64_t count, platform::VirtualTime when) {
       const bool changed = screen.Sample(*f.machine);
       recorder->OnFrame(screen, changed, count, when);

@@ -62,6 +62,7 @@ struct HostSettings {
   bool kind_asked = false;  // INTRO_HOST chose the kind: a window that cannot open is an error
   enum class Speed { kRealtime, kFast } speed = Speed::kFast;
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
+  uint32_t capture_limit_mb = 2048;           // INTRO_CAPTURE_LIMIT_MB: the folder's size at most
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
   std::vector<InputEvent> input;              // INTRO_INPUT
