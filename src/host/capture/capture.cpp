@@ -113,7 +113,6 @@ void Capture::OnScriptLine(std::string_view line) {
 }
 
 void Capture::WriteFile(const char* name, std::span<const uint8_t> bytes) {
-  if (!ledger_.Take(bytes.size())) return;
   const std::filesystem::path path = folder_ / name;
   std::string error;
   if (!files::WriteWholeFile(path, bytes, &error))
@@ -152,8 +151,7 @@ void Capture::WriteFinalScreen() {
 
 void Capture::WriteConcatList() {
   const std::vector<FrameWriter::Frame>& frames = frames_->written();
-  std::ofstream list(folder_ / files::kConcatList, std::ios::binary);
-  list << "ffconcat version 1.0\n";
+  std::string list = "ffconcat version 1.0\n";
   const platform::VirtualTime end = machine_.now();
   const platform::VirtualTime one_retrace = platform::Vga::DotToTime(platform::Vga::kDotsPerFrame);
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -164,11 +162,11 @@ void Capture::WriteConcatList() {
     std::snprintf(duration, sizeof duration, "%llu.%06llu",
                   static_cast<unsigned long long>(length / 1'000'000'000),
                   static_cast<unsigned long long>(length / 1000 % 1'000'000));
-    list << "file '" << frames[i].file << "'\nduration " << duration << '\n';
+    list += "file '" + frames[i].file + "'\nduration " + duration + '\n';
   }
   // The concat reader takes the last duration only when a file follows it.
-  if (!frames.empty()) list << "file '" << frames.back().file << "'\n";
-  Check(list, files::kConcatList);
+  if (!frames.empty()) list += "file '" + frames.back().file + "'\n";
+  WriteFile(files::kConcatList, Bytes(list));
 }
 
 void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,

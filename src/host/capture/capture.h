@@ -36,8 +36,8 @@ class Capture : public Front {
 
   // Clears what an earlier capture left in the folder, creates it and its
   // frames/ subfolder, and keeps room for the summary; when that fails,
-  // failure() says why and nothing more is written. The files written may
-  // take `limit_bytes` together, the summary aside.
+  // failure() says why and nothing more is written. The frames, the audio
+  // and the script lines may take `limit_bytes` together.
   Capture(std::filesystem::path folder, platform::Machine& machine, uint64_t limit_bytes);
 
   // At every retrace start: records the graphics frame when it changed.
@@ -67,7 +67,10 @@ class Capture : public Front {
   void WriteConcatList();
   void WriteAudio();
   void WriteSummary(uint8_t exit_code);
-  // Writes a file of the folder whole, counted against the limit.
+  // Writes one of the files made at the end whole. The frames, the audio
+  // and the script lines count against the size limit as they come; these
+  // few, about as large as one frame and the index, are written after it too,
+  // so that a capture cut short still makes its video.
   void WriteFile(const char* name, std::span<const uint8_t> bytes);
   // Records a failure of a file once it has been written and closed.
   void Check(std::ofstream& file, const char* name);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <new>
-#include <system_error>
+#include <thread>
 
 #include "host/capture/capture_files.h"
 #include "media/png_file.h"
@@ -18,6 +18,9 @@ constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 200;
 // A few threads keep up with the machine on the demo; more only contend.
 constexpr unsigned kMaxThreads = 4;
+// Compression needs little stack; under an address-space limit (ulimit -v)
+// the default of 8 MiB a thread would take the program's room.
+constexpr size_t kStackBytes = size_t{256} << 10;
 // Frames waiting for a thread, for each thread (each holds 188 KiB).
 constexpr size_t kQueuedPerThread = 2;
 // The fastest compression with unfiltered rows: of libpng's, zlib's and
@@ -42,19 +45,29 @@ FrameWriter::~FrameWriter() { Finish(); }
 void FrameWriter::StartThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMaxThreads);
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  pthread_attr_setstacksize(&attributes, kStackBytes);
   // Signals stay with the machine's thread: the threads start with all
   // of them blocked.
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back(&FrameWriter::Work, this);
-  } catch (const std::system_error&) {
+  threads_.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    pthread_t thread;
     // Fewer threads, or none: the machine's thread then compresses itself.
-  } catch (const std::bad_alloc&) {
+    if (pthread_create(&thread, &attributes, &FrameWriter::RunThread, this) != 0) break;
+    threads_.push_back(thread);
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  pthread_attr_destroy(&attributes);
   capacity_ = kQueuedPerThread * threads_.size();
+}
+
+void* FrameWriter::RunThread(void* writer) {
+  static_cast<FrameWriter*>(writer)->Work();
+  return nullptr;
 }
 
 void FrameWriter::Add(Frame frame, const std::vector<uint8_t>& rgb) {
@@ -143,7 +156,7 @@ void FrameWriter::Finish() {
     closing_ = true;
   }
   work_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
   threads_.clear();
   if (!ok_) return;
   index_.close();

@@ -4,6 +4,8 @@
 // index never names a frame that is missing or a frame after a missing one.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -13,7 +15,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/capture/capture_ledger.h"
@@ -55,6 +56,7 @@ class FrameWriter {
     std::vector<uint8_t> rgb;
   };
   void StartThreads();
+  static void* RunThread(void* writer);
   void Work();
   // Compresses the frame, waits for its turn, writes it.
   void Process(Job& job);
@@ -76,7 +78,7 @@ class FrameWriter {
   // Only the frame whose turn it is touches these.
   std::vector<Frame> written_;
 
-  std::vector<std::thread> threads_;
+  std::vector<pthread_t> threads_;
 };
 
 }  // namespace host
