@@ -78,10 +78,7 @@ void Capture::Check(std::ofstream& file, const char* name) {
 void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t retrace,
                       platform::VirtualTime when) {
   if (!frames_ || ledger_.failed()) return;  // a capture with a hole would mislead
-  if (screen.screen() != FrameSampler::Screen::kGraphics) return;
-  // The first graphics frame is always recorded, even one the card showed
-  // before the run.
-  if (!screen.graphics_changed() && frames_->added() != 0) return;
+  if (!screen.IsNewFrame(frames_->added() == 0)) return;
   try {
     frames_->Add({retrace, when, files::FrameName(frames_->added() + 1)}, screen.graphics().rgb());
   } catch (const std::bad_alloc&) {
@@ -188,8 +185,6 @@ void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
 }
 
 void Capture::WriteAudio() {
-  // What has played of a block still running at the end belongs to the run.
-  machine_.sound_blaster().FlushPlayed();
   if (audio_.empty()) return;
   WriteFile(files::kAudio, wav::EncodeMono8(audio_rate_, audio_));
 }

@@ -83,6 +83,9 @@ int Session::Run() {
   }
   RunEnd end;
   end.exit_code = system_.Run();
+  // What has played of a block still running at the end belongs to the
+  // run, for every front.
+  machine_.sound_blaster().FlushPlayed();
   machine_.dos().CloseAll();
   end.virtual_time = machine_.now();
   if (machine_.video_bios().InTextMode()) end.text_rows = NonBlankTextRows(machine_);
