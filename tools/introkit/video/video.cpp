@@ -142,8 +142,10 @@ std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize
        "-bf",  "0",       "-pix_fmt", "yuv420p",  "-threads",  "4"});
   if (audio) {
     const std::string delay = std::to_string(capture.audio_start_ms.value_or(0));
+    // The fast coder: the card's 8-bit sound loses nothing to it, and it
+    // takes half the time of the default one.
     a.insert(a.end(), {"-map", "1:a", "-af", "adelay=delays=" + delay + ":all=1", "-c:a", "aac",
-                       "-b:a", "128k"});
+                       "-aac_coder", "fast", "-b:a", "128k"});
   }
   a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4", out.string()});
   return a;
