@@ -75,12 +75,22 @@ void Capture::Check(std::ofstream& file, const char* name) {
   if (file.fail()) ledger_.Fail("cannot write " + (folder_ / name).string());
 }
 
+void Capture::OnStart(const FrameSampler&, const RunStart& start) { start_ = start; }
+
+uint64_t Capture::RecordMs(platform::VirtualTime when) const {
+  // Whole milliseconds of the machine's clock, so that a record from a
+  // script line is the full run's shifted by exactly its start_ms.
+  if (when <= start_.at) return 0;
+  return Milliseconds(when) - Milliseconds(start_.at);
+}
+
 void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t retrace,
                       platform::VirtualTime when) {
   if (!frames_ || ledger_.failed()) return;  // a capture with a hole would mislead
   if (!screen.IsNewFrame(frames_->added() == 0)) return;
   try {
-    frames_->Add({retrace, when, files::FrameName(frames_->added() + 1)}, screen.graphics().rgb());
+    frames_->Add({retrace, when, RecordMs(when), files::FrameName(frames_->added() + 1)},
+                 screen.graphics().rgb());
   } catch (const std::bad_alloc&) {
     ledger_.Fail("out of memory taking a frame");
   }
@@ -101,8 +111,8 @@ void Capture::OnScriptLine(std::string_view line) {
   if (!frames_ || ledger_.failed()) return;
   try {
     const std::string row = std::to_string(machine_.vga().retrace_count()) + '\t' +
-                            std::to_string(Milliseconds(machine_.now())) + '\t' +
-                            EscapeField(line) + '\n';
+                            std::to_string(RecordMs(machine_.now())) + '\t' + EscapeField(line) +
+                            '\n';
     if (ledger_.Take(row.size())) script_tsv_ << row;
   } catch (const std::bad_alloc&) {
     ledger_.Fail("out of memory writing a script line");
@@ -191,16 +201,21 @@ void Capture::WriteAudio() {
 
 void Capture::WriteSummary(uint8_t exit_code) {
   // Made without allocating: a run that ran out of memory still gets it.
+  char start[64] = "";
+  if (start_.line) {
+    std::snprintf(start, sizeof start, ",\n  \"start_line\": %u,\n  \"start_ms\": %llu",
+                  unsigned{*start_.line}, static_cast<unsigned long long>(Milliseconds(start_.at)));
+  }
   char text[512];
   const int length = std::snprintf(
       text, sizeof text,
       "{\n  \"exit_code\": %d,\n  \"virtual_ms\": %llu,\n  \"frames\": %zu,\n"
       "  \"retraces\": %llu,\n  \"video_mode\": %d,\n  \"output_rate\": %u,\n"
-      "  \"audio_bytes\": %zu,\n  \"audio_start_ms\": %llu\n}\n",
+      "  \"audio_bytes\": %zu,\n  \"audio_start_ms\": %llu%s\n}\n",
       int{exit_code}, static_cast<unsigned long long>(Milliseconds(machine_.now())),
       frames_->written().size(), static_cast<unsigned long long>(machine_.vga().retrace_count()),
       int{machine_.video_bios().GetMode()}, audio_rate_, audio_.size(),
-      static_cast<unsigned long long>(Milliseconds(audio_start_)));
+      static_cast<unsigned long long>(RecordMs(audio_start_)), start);
   if (length < 0 || static_cast<size_t>(length) >= sizeof text ||
       !summary_->Commit(std::string_view(text, static_cast<size_t>(length))))
     ledger_.Fail("cannot write summary.json");

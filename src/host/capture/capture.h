@@ -40,6 +40,8 @@ class Capture : public Front {
   // and the script lines may take `limit_bytes` together.
   Capture(std::filesystem::path folder, platform::Machine& machine, uint64_t limit_bytes);
 
+  // Where the record begins: its times count from there.
+  void OnStart(const FrameSampler& screen, const RunStart& start) override;
   // At every retrace start: records the graphics frame when it changed.
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
@@ -63,6 +65,8 @@ class Capture : public Front {
   std::string failure() const { return ledger_.failure(); }
 
  private:
+  // The record's time of a moment of the machine's clock.
+  uint64_t RecordMs(platform::VirtualTime when) const;
   void WriteFinalScreen();
   void WriteConcatList();
   void WriteAudio();
@@ -84,6 +88,7 @@ class Capture : public Front {
   std::vector<uint8_t> audio_;
   uint32_t audio_rate_ = 0;
   platform::VirtualTime audio_start_ = 0;
+  RunStart start_;
   bool finished_ = false;
 };
 

@@ -28,8 +28,6 @@ constexpr size_t kQueuedPerThread = 2;
 // quick as libspng's or libdeflate's fastest, without a library more.
 constexpr int kCompressionLevel = 1;
 
-uint64_t Milliseconds(platform::VirtualTime t) { return t / platform::kNanosecondsPerMillisecond; }
-
 }  // namespace
 
 FrameWriter::FrameWriter(std::filesystem::path folder, CaptureLedger& ledger)
@@ -134,9 +132,9 @@ void FrameWriter::Process(Job& job) {
 }
 
 void FrameWriter::Write(const Job& job, const std::vector<uint8_t>& png) {
-  const std::string line =
-      std::to_string(job.number + 1) + '\t' + std::to_string(job.frame.retrace) + '\t' +
-      std::to_string(Milliseconds(job.frame.when)) + '\t' + job.frame.file + '\n';
+  const std::string line = std::to_string(job.number + 1) + '\t' +
+                           std::to_string(job.frame.retrace) + '\t' + std::to_string(job.frame.ms) +
+                           '\t' + job.frame.file + '\n';
   if (!ledger_.Take(png.size() + line.size())) return;
   const std::filesystem::path path = folder_ / job.frame.file;
   std::string error;

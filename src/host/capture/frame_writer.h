@@ -27,6 +27,7 @@ class FrameWriter {
   struct Frame {
     uint64_t retrace = 0;
     platform::VirtualTime when = 0;
+    uint64_t ms = 0;   // the record's time (from the run's start)
     std::string file;  // relative to the folder
   };
 
