@@ -139,6 +139,22 @@ TEST(ConcatList, EachFrameOnceForAsLongAsItWasShown) {
                 "file " + path + "c.png'\n" + tick);
 }
 
+// A record from a script line counts its frames' times from start_ms; the
+// run's virtual_ms counts from the run's start.
+TEST(ConcatList, ARecordFromAScriptLineEndsWithTheRun) {
+  CaptureFolder capture;
+  capture.folder = "/record";
+  capture.virtual_ms = 5000;
+  capture.start_ms = 4000;
+  capture.frames = {{300, 0, "frames/a.png"}, {320, 285, "frames/b.png"}};
+  const std::string tick = "option framerate 90000\n";
+  EXPECT_EQ(ConcatList(capture),
+            "ffconcat version 1.0\n"
+            "file '/record/frames/a.png'\n" +
+                tick + "duration 0.285\n" + "file '/record/frames/b.png'\n" + tick +
+                "duration 0.715\n" + "file '/record/frames/b.png'\n" + tick);
+}
+
 bool Has(const std::vector<std::string>& arguments, const std::string& value) {
   return std::find(arguments.begin(), arguments.end(), value) != arguments.end();
 }

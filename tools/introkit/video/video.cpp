@@ -91,7 +91,7 @@ std::string ConcatList(const CaptureFolder& capture) {
     return text + "'";
   };
   // A frame is shown from its time to the next frame's; the first one from
-  // the start of the run, the last one to its end.
+  // the start of the record, the last one to its end.
   std::vector<std::pair<const CapturedFrame*, uint64_t>> shown;  // frame, from ms
   for (const CapturedFrame& frame : capture.frames) {
     if (shown.empty())
@@ -99,11 +99,11 @@ std::string ConcatList(const CaptureFolder& capture) {
     else if (frame.ms > shown.back().second)
       shown.push_back({&frame, frame.ms});
   }
+  const uint64_t end = capture.record_ms();
   std::string list = "ffconcat version 1.0\n";
   for (size_t i = 0; i < shown.size(); ++i) {
     const uint64_t from = shown[i].second;
-    const uint64_t to =
-        i + 1 < shown.size() ? shown[i + 1].second : std::max(capture.virtual_ms, from + 1);
+    const uint64_t to = i + 1 < shown.size() ? shown[i + 1].second : std::max(end, from + 1);
     char duration[48];
     std::snprintf(duration, sizeof duration, "duration %llu.%03llu\n",
                   static_cast<unsigned long long>((to - from) / 1000),
@@ -194,7 +194,7 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
     }
   }
   const int status = RunFfmpeg(*ffmpeg, FfmpegArguments(*capture, size, list, temporary),
-                               capture->virtual_ms, out.string(), console);
+                               capture->record_ms(), out.string(), console);
   std::filesystem::remove(list, ec);
   if (status != 0) {
     std::filesystem::remove(temporary, ec);
@@ -208,7 +208,7 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
     return kExitDataProblem;
   }
   console.out << out.string() << ": " << size.width << "x" << size.height << ", "
-              << SheetTime(capture->virtual_ms)
+              << SheetTime(capture->record_ms())
               << (capture->has_audio ? ", with sound" : ", silent") << "\n";
   return kExitOk;
 }
