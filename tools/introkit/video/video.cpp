@@ -103,7 +103,7 @@ std::string ConcatList(const CaptureFolder& capture) {
   std::string list = "ffconcat version 1.0\n";
   for (size_t i = 0; i < shown.size(); ++i) {
     const uint64_t from = shown[i].second;
-    const uint64_t to = i + 1 < shown.size() ? shown[i + 1].second : std::max(end, from + 1);
+    const uint64_t to = i + 1 < shown.size() ? shown[i + 1].second : std::max(end, from);
     char duration[48];
     std::snprintf(duration, sizeof duration, "duration %llu.%03llu\n",
                   static_cast<unsigned long long>((to - from) / 1000),
