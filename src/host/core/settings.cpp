@@ -93,7 +93,7 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
                  "INTRO_HOST must be sdl or headless", &s.kind_asked);
   s.speed = s.kind == Kind::kSdl ? Speed::kRealtime : Speed::kFast;
   r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}}, s.speed,
-                  "INTRO_SPEED must be realtime or fast");
+                  "INTRO_SPEED must be realtime or fast", &s.speed_asked);
   s.capture_folder = Variable("INTRO_CAPTURE");
   r.Number("INTRO_CAPTURE_LIMIT_MB", 1, kMaxCaptureLimitMb, s.capture_limit_mb,
            "INTRO_CAPTURE_LIMIT_MB must be a number of MiB from 1 to 1048576");
