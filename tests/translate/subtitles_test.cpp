@@ -109,7 +109,8 @@ TEST(Subtitles, TheVideoTakesThemAsItsTrack) {
     ASSERT_TRUE(cues) << error;
     ASSERT_EQ(cues->size(), 4u);
     EXPECT_EQ(cues->back().end_ms, 9000u);  // the last lasts until the run ends
-    const auto arguments = FfmpegArguments(*capture, {640, 480}, "out.mp4", "subs.srt");
+    const auto arguments =
+        FfmpegArguments(*capture, {640, 480}, "list.ffconcat", "out.mp4", "subs.srt");
     const auto at = std::find(arguments.begin(), arguments.end(), "subs.srt");
     ASSERT_NE(at, arguments.end());
     EXPECT_EQ(*(at - 1), "-i");

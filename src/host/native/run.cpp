@@ -65,7 +65,8 @@ int RunOnce(const HostSettings& settings, const std::string& program_path,
 
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {
-    capture = std::make_unique<Capture>(*settings.capture_folder, session.machine());
+    capture = std::make_unique<Capture>(*settings.capture_folder, session.machine(),
+                                        uint64_t{settings.capture_limit_mb} << 20);
     if (!capture->failure().empty()) {
       std::fprintf(stderr, "intro: INTRO_CAPTURE: %s\n", capture->failure().c_str());
       return kHostFailedExit;

@@ -164,7 +164,8 @@ std::optional<std::vector<Cue>> CaptureCues(const CaptureFolder& capture, const 
   const auto script = ReadFile(capture.folder / "script.tsv", error);
   if (!script) return std::nullopt;
   const std::string_view text(reinterpret_cast<const char*>(script->data()), script->size());
-  return MakeCues(ParseScriptRows(text), capture.virtual_ms, page);
+  // script.tsv's times, like the frames', are on the record's clock.
+  return MakeCues(ParseScriptRows(text), capture.record_ms(), page);
 }
 
 int SubtitlesCommand(const std::filesystem::path& capture_path, const std::filesystem::path& out,
