@@ -121,6 +121,17 @@ TEST(Subtitles, TheVideoTakesThemAsItsTrack) {
         << audio;
     EXPECT_EQ(arguments.back(), "out.mp4");
   }
+  // A record from a script line: script.tsv's times count from its start,
+  // and the last cue lasts to the record's end.
+  folder.Write("summary.json",
+               "{\"virtual_ms\": 9000, \"start_ms\": 2000, \"audio_start_ms\": 250}\n");
+  const auto record = ReadCaptureFolder(folder.path(), nullptr);
+  ASSERT_TRUE(record);
+  std::string record_error;
+  const auto record_cues = CaptureCues(*record, Page(), &record_error);
+  ASSERT_TRUE(record_cues) << record_error;
+  EXPECT_EQ(record_cues->front().start_ms, 14u);
+  EXPECT_EQ(record_cues->back().end_ms, 7000u);
   std::filesystem::remove(folder / "script.tsv");
   const auto capture = ReadCaptureFolder(folder.path(), nullptr);
   std::string error;
