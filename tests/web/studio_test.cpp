@@ -1,0 +1,126 @@
+// The studio page in headless Chromium: its test mode edits a line of the
+// starter in the page, checks it with the toolkit compiled for the page and
+// plays it with the page's player. What it shows is compared with the
+// native toolkit and player on the same edit of `introkit new`'s starter.
+#include "web/page_fixture.h"
+
+namespace {
+
+using namespace page_test;
+
+class StudioPage : public WebPage {
+ protected:
+  void SetUp() override {
+    WebPage::SetUp();
+    if (IsSkipped()) return;
+    for (const char* file :
+         {"studio.html", "studio.js", "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+      fs::copy_file(kPage / file, site_.path() / file);
+    }
+    fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
+  }
+};
+
+std::string UrlEncoded(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += '%';
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct StudioResult {
+  std::string title;
+  std::vector<std::string> findings;
+};
+
+StudioResult BrowseStudio(const IntroFolder& folder, const Server& server,
+                          const std::string& query) {
+  const std::string dom = DumpDom(folder, server.Url(query, "studio.html"));
+  StudioResult result;
+  std::smatch match;
+  if (std::regex_search(dom, match, std::regex("<title>([^<]*)</title>"))) result.title = match[1];
+  if (std::regex_search(dom, match, std::regex("<pre id=\"findings\"[^>]*>([^<]*)</pre>")))
+    result.findings = Lines(Unescaped(match[1].str()));
+  return result;
+}
+
+// The native side: the starter with `text` on line `line`, built by
+// `introkit build` into the folder itself, its check's warnings and errors,
+// and its headless run.
+struct NativeEdit {
+  std::vector<std::string> findings;
+  e2e::RunResult run;
+};
+
+NativeEdit EditStarterNatively(IntroFolder& intro, size_t line, const std::string& text) {
+  intro.Kit({"new", "project"});
+  const fs::path script = intro.path() / "project" / "intro.dlg";
+  std::vector<std::string> lines = Lines(test_support::ReadText(script));
+  lines.at(line - 1) = text;
+  std::string edited;
+  for (const std::string& l : lines) edited += l + "\n";
+  intro.folder().Write("project/intro.dlg", edited);
+  // A bank the player stops on is written all the same.
+  test_support::RunProcess({INTROKIT_BINARY, "build", "project", "."}, intro.path());
+  const auto check =
+      test_support::RunProcess({INTROKIT_BINARY, "script", "check", "intro.-0"}, intro.path());
+  NativeEdit native;
+  for (const std::string& finding : Lines(check.out)) {
+    if (finding.find(": note: ") == std::string::npos) native.findings.push_back(finding);
+  }
+  native.run = intro.Run({"-RUN"});
+  return native;
+}
+
+struct EditCase {
+  const char* name;
+  size_t line;
+  const char* text;
+  int exit_code;
+  size_t findings;
+};
+
+// Line 13 of the starter is a pause between two face images.
+const EditCase kEdits[] = {
+    {"a longer pause", 13, "P2", 0, 0},
+    {"a picture the bank lacks", 13, "S[missing.pcx ]", 255, 1},
+};
+
+TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
+  for (const EditCase& edit : kEdits) {
+    SCOPED_TRACE(edit.name);
+    IntroFolder intro;
+    const NativeEdit native = EditStarterNatively(intro, edit.line, edit.text);
+    ASSERT_EQ(native.run.process.exit_code, edit.exit_code) << native.run.process.err;
+    ASSERT_EQ(native.findings.size(), edit.findings);
+    for (const std::string& finding : native.findings)
+      EXPECT_EQ(finding.rfind("intro.dlg:" + std::to_string(edit.line) + ": ", 0), 0) << finding;
+
+    Server server(site_.path());
+    ASSERT_NE(server.port(), 0);
+    const StudioResult page = BrowseStudio(
+        site_, server,
+        "test=edit&line=" + std::to_string(edit.line) + "&text=" + UrlEncoded(edit.text));
+    EXPECT_EQ(page.title, "studio exit=" + std::to_string(edit.exit_code) +
+                              " frames=" + std::to_string(native.run.capture.frames.size()) +
+                              " findings=" + std::to_string(edit.findings));
+    EXPECT_EQ(page.findings, native.findings);
+  }
+}
+
+}  // namespace

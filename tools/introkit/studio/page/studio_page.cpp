@@ -1,0 +1,111 @@
+// The studio page's calls into the toolkit (web/studio.js through
+// `ccall`). Each call works on a kit the page made with studio_new; a
+// result the page reads afterwards (a text, a packed bank, a picture) stays
+// in the kit's result buffer until the next call that fills it.
+#include <emscripten.h>
+
+#include <cstring>
+#include <string>
+
+#include "studio/studio_kit.h"
+
+namespace {
+
+struct PageKit {
+  introkit::studio::StudioKit kit;
+  std::vector<uint8_t> result;
+  std::string text;
+};
+
+PageKit& Kit(void* handle) { return *static_cast<PageKit*>(handle); }
+
+std::vector<uint8_t> Bytes(const uint8_t* data, size_t size) {
+  return std::vector<uint8_t>(data, data + size);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void* studio_new() { return new PageKit; }
+
+// The bank's problems, one a line ("" when it reads whole).
+EMSCRIPTEN_KEEPALIVE const char* studio_open_bank(void* handle, const uint8_t* bank, size_t size) {
+  PageKit& page = Kit(handle);
+  page.text.clear();
+  for (const std::string& line : page.kit.OpenBank(std::span(bank, size))) page.text += line + "\n";
+  return page.text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_set_config(void* handle, const uint8_t* bytes, size_t size) {
+  Kit(handle).kit.SetConfig(Bytes(bytes, size));
+}
+
+EMSCRIPTEN_KEEPALIVE int studio_member_count(void* handle) {
+  return static_cast<int>(Kit(handle).kit.members().size());
+}
+EMSCRIPTEN_KEEPALIVE const char* studio_member_name(void* handle, int index) {
+  return Kit(handle).kit.members().at(static_cast<size_t>(index)).name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* studio_member_data(void* handle, int index) {
+  return Kit(handle).kit.members().at(static_cast<size_t>(index)).bytes.data();
+}
+EMSCRIPTEN_KEEPALIVE size_t studio_member_size(void* handle, int index) {
+  return Kit(handle).kit.members().at(static_cast<size_t>(index)).bytes.size();
+}
+
+// Why the name cannot be stored, or "".
+EMSCRIPTEN_KEEPALIVE const char* studio_set_member(void* handle, const char* name,
+                                                   const uint8_t* bytes, size_t size) {
+  PageKit& page = Kit(handle);
+  page.text = page.kit.SetMember(name, Bytes(bytes, size)).value_or("");
+  return page.text.c_str();
+}
+
+// The checker's findings, one a line as `introkit script check` prints
+// them; the last line is the run's length in retraces.
+EMSCRIPTEN_KEEPALIVE const char* studio_check(void* handle) {
+  PageKit& page = Kit(handle);
+  const introkit::studio::CheckResult result = page.kit.Check();
+  page.text.clear();
+  for (const introkit::Finding& finding : result.findings)
+    page.text += introkit::FormatProblem(finding) + "\n";
+  page.text += std::to_string(result.retraces);
+  return page.text.c_str();
+}
+
+// The bank in the result buffer; its size.
+EMSCRIPTEN_KEEPALIVE size_t studio_pack(void* handle) {
+  PageKit& page = Kit(handle);
+  page.result = page.kit.Pack();
+  return page.result.size();
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* studio_result(void* handle) {
+  return Kit(handle).result.data();
+}
+EMSCRIPTEN_KEEPALIVE size_t studio_result_size(void* handle) { return Kit(handle).result.size(); }
+
+// The PCX of an RGBA picture in the result buffer: "" when it is there,
+// else why not.
+EMSCRIPTEN_KEEPALIVE const char* studio_pcx_from_rgba(void* handle, const char* file,
+                                                      uint32_t width, uint32_t height,
+                                                      const uint8_t* rgba) {
+  PageKit& page = Kit(handle);
+  std::string error;
+  auto pcx = introkit::studio::PcxFromRgba(file, width, height,
+                                           std::span(rgba, size_t{width} * height * 4), &error);
+  page.result = pcx ? std::move(*pcx) : std::vector<uint8_t>{};
+  page.text = pcx ? "" : error;
+  return page.text.c_str();
+}
+
+// A member's picture as 320 x 200 RGBA in the result buffer; 0 when it is
+// no full-screen picture.
+EMSCRIPTEN_KEEPALIVE int studio_preview(void* handle, int index) {
+  PageKit& page = Kit(handle);
+  auto rgba = introkit::studio::PcxPreview(page.kit.members().at(static_cast<size_t>(index)).bytes);
+  page.result = rgba ? std::move(*rgba) : std::vector<uint8_t>{};
+  return rgba ? 1 : 0;
+}
+
+}  // extern "C"

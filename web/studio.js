@@ -1,0 +1,513 @@
+// The studio: the script of an intro in an editor with the checker's
+// findings under their lines, the members with their pictures, and the
+// player's canvas. The toolkit's code runs in studio_kit.wasm (StudioKit);
+// the player is the page player's own intro.wasm.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const testMode = params.get('test') === 'edit';
+const kStarter = 'starter';
+const kScriptMember = 'INTRO.DLG';
+const kStorageKey = 'intro-studio';
+const kCheckDelayMs = 120;  // after the last key, well inside the 200 ms a finding may take
+
+const $ = (id) => document.getElementById(id);
+const editor = $('script');
+const gutter = $('gutter');
+const notes = $('notes');
+const findingsList = $('findings');
+const statusLine = $('status');
+const canvas = $('screen');
+const context = canvas.getContext('2d');
+const image = context.createImageData(320, 200);
+
+// Script members hold bytes; the editor holds text, one character a byte.
+const bytesToText = (bytes) => {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return text;
+};
+const textToBytes = (text) => {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    bytes[i] = code < 256 ? code : 0x3f;  // '?' for what a byte cannot hold
+  }
+  return bytes;
+};
+
+// The toolkit in the page: one kit, its members in the wasm's memory.
+class Kit {
+  constructor(module) {
+    this.m = module;
+    this.handle = module._studio_new();
+    this.config = null;
+  }
+  withBytes(bytes, use) {
+    const at = this.m._malloc(Math.max(1, bytes.length));
+    this.m.HEAPU8.set(bytes, at);
+    try { return use(at); } finally { this.m._free(at); }
+  }
+  text(pointer) { return this.m.UTF8ToString(pointer); }
+  openBank(bytes) {
+    return this.withBytes(bytes, (at) => this.text(this.m._studio_open_bank(this.handle, at, bytes.length)));
+  }
+  setConfig(bytes) {
+    this.config = bytes;
+    this.withBytes(bytes, (at) => this.m._studio_set_config(this.handle, at, bytes.length));
+  }
+  members() {
+    const list = [];
+    const count = this.m._studio_member_count(this.handle);
+    for (let i = 0; i < count; ++i) {
+      const data = this.m._studio_member_data(this.handle, i);
+      const size = this.m._studio_member_size(this.handle, i);
+      list.push({ index: i, name: this.text(this.m._studio_member_name(this.handle, i)),
+        bytes: this.m.HEAPU8.slice(data, data + size) });
+    }
+    return list;
+  }
+  member(name) { return this.members().find((m) => m.name === name.toUpperCase()); }
+  setMember(name, bytes) {
+    const problem = this.withBytes(bytes, (at) => this.m.ccall('studio_set_member', 'number',
+      ['number', 'string', 'number', 'number'], [this.handle, name, at, bytes.length]));
+    return this.text(problem);
+  }
+  // The findings as `introkit script check` prints them, and the run's
+  // length in retraces.
+  check() {
+    const lines = this.text(this.m._studio_check(this.handle)).split('\n');
+    const retraces = Number(lines.pop());
+    return { lines, retraces };
+  }
+  result(size) {
+    const at = this.m._studio_result(this.handle);
+    return this.m.HEAPU8.slice(at, at + size);
+  }
+  pack() { return this.result(this.m._studio_pack(this.handle)); }
+  pcxFromRgba(file, width, height, rgba) {
+    const problem = this.withBytes(rgba, (at) => this.text(this.m.ccall('studio_pcx_from_rgba',
+      'number', ['number', 'string', 'number', 'number', 'number'],
+      [this.handle, file, width, height, at])));
+    if (problem) return { problem };
+    return { pcx: this.result(this.m._studio_result_size(this.handle)) };
+  }
+  preview(index) {
+    if (!this.m._studio_preview(this.handle, index)) return null;
+    return this.result(320 * 200 * 4);
+  }
+}
+
+let kit = null;
+const studio = {
+  findings: [],     // [{line, severity, text}]
+  lineCount: 0,
+  checkTimer: 0,
+  running: false,
+  pendingPlay: null,  // a play asked for while a run was ending
+  runStart: 0,
+  runNumber: 0,
+  extraFiles: [],   // TOVAK.CFG and TOVAK.TOP as they came with the bank
+};
+
+// ---- the editor: gutter, findings under their lines -------------------
+
+function lineHeight() { return parseFloat(getComputedStyle(editor).lineHeight) || 18; }
+
+function drawGutter() {
+  const lines = editor.value.split('\n').length;
+  const marks = new Map();
+  for (const f of studio.findings) {
+    if (f.line > 0 && marks.get(f.line) !== 'error') marks.set(f.line, f.severity);
+  }
+  let html = '';
+  for (let n = 1; n <= lines; ++n) {
+    const mark = marks.get(n);
+    html += mark ? `<span class="${mark}">${n}</span>\n` : `${n}\n`;
+  }
+  gutter.innerHTML = html;
+  studio.lineCount = lines;
+  syncScroll();
+}
+
+function drawNotes() {
+  notes.textContent = '';
+  const height = lineHeight();
+  const top = parseFloat(getComputedStyle(editor).paddingTop) || 0;
+  const shown = new Map();  // line -> how many notes are already under it
+  for (const f of studio.findings) {
+    if (f.line === 0) continue;
+    const below = shown.get(f.line) || 0;
+    shown.set(f.line, below + 1);
+    const note = document.createElement('div');
+    note.className = f.severity;
+    note.textContent = `${f.severity}: ${f.text}`;
+    note.style.top = `${top + f.line * height + below * 14 - 2}px`;
+    note.title = note.textContent;
+    notes.append(note);
+  }
+  syncScroll();
+}
+
+function syncScroll() {
+  gutter.scrollTop = editor.scrollTop;
+  notes.style.transform = `translate(0, ${-editor.scrollTop}px)`;
+}
+
+function parseFinding(line) {
+  const match = /^[^:]+:(?:(\d+):)?(?: byte \d+:)? (note|warning|error): (.*)$/.exec(line);
+  if (!match) return { line: 0, severity: 'note', text: line };
+  return { line: Number(match[1] || 0), severity: match[2], text: match[3] };
+}
+
+// Puts the editor's text into the script member and checks the intro.
+function check() {
+  clearTimeout(studio.checkTimer);
+  kit.setMember(kScriptMember, textToBytes(editor.value));
+  const report = kit.check();
+  studio.findings = report.lines.map(parseFinding);
+  findingsList.textContent = report.lines.join('\n');
+  const seconds = (report.retraces / 70.086).toFixed(1);
+  if (!studio.running) {
+    statusLine.textContent = `${report.lines.length} findings; the intro plays ${seconds} s`;
+  }
+  drawGutter();
+  drawNotes();
+  keepWork();
+  return report;
+}
+
+function scheduleCheck() {
+  clearTimeout(studio.checkTimer);
+  studio.checkTimer = setTimeout(check, kCheckDelayMs);
+  drawGutter();
+}
+
+function cursorLine() {
+  return editor.value.slice(0, editor.selectionStart).split('\n').length;
+}
+
+// ---- members -----------------------------------------------------------
+
+function showMembers() {
+  const list = $('members');
+  list.textContent = '';
+  for (const member of kit.members()) {
+    const item = document.createElement('li');
+    const pixels = /\.PCX$/.test(member.name) ? kit.preview(member.index) : null;
+    if (pixels) {
+      const thumb = document.createElement('canvas');
+      thumb.width = 320;
+      thumb.height = 200;
+      const picture = thumb.getContext('2d').createImageData(320, 200);
+      picture.data.set(pixels);
+      thumb.getContext('2d').putImageData(picture, 0, 0);
+      item.append(thumb);
+    }
+    const label = document.createElement('span');
+    label.textContent = `${member.name} ${member.bytes.length} B`;
+    item.append(label);
+    list.append(item);
+  }
+}
+
+// A PNG as the member NAME.PCX: the browser decodes it, the toolkit's PCX
+// writer makes the member.
+async function addPicture(file) {
+  const base = file.name.replace(/\.[^.]*$/, '');
+  const name = `${base}.PCX`.toUpperCase();
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file);
+  } catch (error) {
+    return `${file.name}: not a picture the browser can read`;
+  }
+  const board = document.createElement('canvas');
+  board.width = bitmap.width;
+  board.height = bitmap.height;
+  const draw = board.getContext('2d');
+  draw.drawImage(bitmap, 0, 0);
+  const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  const made = kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
+  if (made.problem) return made.problem;
+  const problem = kit.setMember(name, made.pcx);
+  if (problem) return `${name}: ${problem}`;
+  studio.added = studio.added || {};
+  studio.added[name] = made.pcx;
+  return '';
+}
+
+async function addPictures(files) {
+  const problems = [];
+  for (const file of files) {
+    const problem = await addPicture(file);
+    if (problem) problems.push(problem);
+  }
+  showMembers();
+  check();
+  if (problems.length) statusLine.textContent = problems.join('; ');
+  return problems;
+}
+
+// ---- keeping the work: the browser's storage, downloads ----------------
+
+const toBase64 = (bytes) => btoa(bytesToText(bytes));
+const fromBase64 = (text) => textToBytes(atob(text));
+
+function keepWork() {
+  if (testMode) return;
+  const added = {};
+  for (const [name, bytes] of Object.entries(studio.added || {})) added[name] = toBase64(bytes);
+  try {
+    localStorage.setItem(kStorageKey, JSON.stringify({ script: editor.value, added }));
+  } catch (error) {
+    statusLine.textContent = 'The browser keeps no more of this work (storage full)';
+  }
+}
+
+function restoreWork() {
+  if (testMode) return false;
+  try {
+    const kept = JSON.parse(localStorage.getItem(kStorageKey) || 'null');
+    if (!kept) return false;
+    studio.added = {};
+    for (const [name, text] of Object.entries(kept.added || {})) {
+      studio.added[name] = fromBase64(text);
+      kit.setMember(name, studio.added[name]);
+    }
+    editor.value = kept.script;
+    return true;
+  } catch (error) {
+    return false;
+  }
+}
+
+function download(name, bytes) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// ---- opening a bank ----------------------------------------------------
+
+function openFiles(files) {
+  const bank = files.find((f) => f.name.toLowerCase() === 'intro.-0');
+  if (!bank) {
+    statusLine.textContent = 'No intro.-0 among those files';
+    return false;
+  }
+  const problems = kit.openBank(bank.bytes);
+  studio.extraFiles = files.filter((f) => f !== bank);
+  const config = files.find((f) => f.name.toUpperCase() === 'TOVAK.CFG');
+  kit.setConfig(config ? config.bytes : new Uint8Array(0));
+  const script = kit.member(kScriptMember);
+  editor.value = script ? bytesToText(script.bytes) : '';
+  studio.added = {};
+  if (problems) statusLine.textContent = problems;
+  return true;
+}
+
+async function fetchFolder(folder) {
+  const files = [];
+  for (const name of ['intro.-0', 'TOVAK.CFG', 'TOVAK.TOP']) {
+    const response = await fetch(`${folder}/${name}`);
+    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+  }
+  return files;
+}
+
+async function openStarter() {
+  if (!openFiles(await fetchFolder(kStarter))) return;
+  showMembers();
+  check();
+}
+
+// ---- playing -----------------------------------------------------------
+
+const audio = {
+  context: null,
+  next: 0,
+  base: null,
+  lead: 0.05,
+  start() {
+    if (testMode || this.context) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) this.context = new Context();
+  },
+  queue(bytes, rate, whenMs) {
+    const ctx = this.context;
+    if (!ctx || ctx.state !== 'running') return;
+    if (this.base === null) this.base = ctx.currentTime + this.lead - whenMs / 1000;
+    const buffer = ctx.createBuffer(1, bytes.length, rate);
+    const samples = buffer.getChannelData(0);
+    for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
+    let at = this.base + whenMs / 1000;
+    const earliest = Math.max(this.next, ctx.currentTime + 0.005);
+    if (at < earliest) { this.base += earliest - at; at = earliest; }
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ctx.destination);
+    source.start(at);
+    this.next = at + buffer.duration;
+  },
+  reset() { this.base = null; this.next = 0; },
+};
+
+const kInputKey = 1, kInputStop = 4;
+const inputQueue = [];
+let onRunEnd = null;
+
+window.IntroPage = {
+  presentFrame(rgba) {
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+  },
+  queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
+  clockMs() { return performance.now() - studio.runStart; },
+  takeInput() { return inputQueue.shift(); },
+  runEnded(code, frames, textRows) {
+    studio.running = false;
+    $('stop').disabled = true;
+    statusLine.textContent = `Ended with exit code ${code} after ${frames} frames`;
+    if (textRows) { $('text-screen').textContent = textRows; $('text-screen').hidden = false; }
+    const done = onRunEnd;
+    onRunEnd = null;
+    if (done) done(code, frames);
+    if (studio.pendingPlay) {
+      const next = studio.pendingPlay;
+      studio.pendingPlay = null;
+      setTimeout(() => play(next.line), 0);
+    }
+  },
+};
+
+function setSetting(name, value) {
+  if (value) Module.ccall('setenv', 'number', ['string', 'string', 'number'], [name, value, 1]);
+  else Module.ccall('unsetenv', 'number', ['string'], [name]);
+}
+
+function stop() {
+  if (studio.running) inputQueue.push({ kind: kInputStop });
+}
+
+// Plays the edited intro, from script line `line` when it is given (the
+// run goes unseen up to it).
+function play(line) {
+  if (studio.running) {
+    studio.pendingPlay = { line };
+    stop();
+    return;
+  }
+  check();
+  const folder = `/run${++studio.runNumber}`;
+  FS.mkdir(folder);
+  FS.writeFile(`${folder}/intro.-0`, kit.pack());
+  for (const file of studio.extraFiles) FS.writeFile(`${folder}/${file.name}`, file.bytes);
+  FS.chdir(folder);
+  setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
+  setSetting('INTRO_INPUT', '');
+  setSetting('INTRO_JOYSTICK', 'none');
+  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  setSetting('INTRO_START_LINE', line ? String(line) : '');
+  inputQueue.length = 0;
+  $('text-screen').hidden = true;
+  $('stop').disabled = false;
+  audio.reset();
+  statusLine.textContent = line ? `Playing from line ${line}` : 'Playing';
+  studio.runStart = performance.now();
+  studio.running = true;
+  if (!testMode) canvas.focus();
+  Module.callMain(['-RUN']);
+}
+
+// ---- wiring ------------------------------------------------------------
+
+function wire() {
+  editor.addEventListener('input', scheduleCheck);
+  editor.addEventListener('scroll', syncScroll);
+  $('play').addEventListener('click', () => { audio.start(); play(0); });
+  $('play-cursor').addEventListener('click', () => { audio.start(); play(cursorLine()); });
+  $('stop').addEventListener('click', stop);
+  $('starter').addEventListener('click', () => openStarter());
+  $('save').addEventListener('click', () => download('intro.-0', kit.pack()));
+  $('save-cfg').addEventListener('click', () => {
+    if (kit.config) download('TOVAK.CFG', kit.config);
+  });
+  $('open-bank').addEventListener('change', async (event) => {
+    const files = [];
+    for (const file of event.target.files)
+      files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    if (openFiles(files)) { showMembers(); check(); }
+  });
+  $('add-picture').addEventListener('change', (event) => addPictures([...event.target.files]));
+  const box = $('members-box');
+  box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
+  box.addEventListener('dragleave', () => box.classList.remove('dropping'));
+  box.addEventListener('drop', (event) => {
+    event.preventDefault();
+    box.classList.remove('dropping');
+    addPictures([...event.dataTransfer.files].filter((f) => /\.png$/i.test(f.name)));
+  });
+  window.addEventListener('keydown', (event) => {
+    audio.start();
+    if (audio.context) audio.context.resume();
+    if (event.key === 'Escape' && studio.running) {
+      event.preventDefault();
+      stop();
+    } else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      play(cursorLine());
+    } else if (event.target === canvas && studio.running &&
+               Module.ccall('intro_page_has_key', 'number', ['string'], [event.code])) {
+      event.preventDefault();
+      inputQueue.push({ kind: kInputKey, code: event.code, press: true });
+    }
+  });
+  window.addEventListener('keyup', (event) => {
+    if (event.target === canvas && studio.running &&
+        Module.ccall('intro_page_has_key', 'number', ['string'], [event.code])) {
+      inputQueue.push({ kind: kInputKey, code: event.code, press: false });
+    }
+  });
+  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-cfg']) $(id).disabled = false;
+}
+
+// The test mode: the starter with TEXT on line N, checked and played fast
+// (from line `at` when given); the title tells the end.
+function runTest() {
+  const line = Number(params.get('line') || 1);
+  const lines = editor.value.split('\n');
+  while (lines.length < line) lines.push('');
+  lines[line - 1] = params.get('text') || '';
+  editor.value = lines.join('\n');
+  const report = check();
+  onRunEnd = (code, frames) => {
+    document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
+  };
+  play(Number(params.get('at') || 0));
+}
+
+let playerReady;
+const playerStarted = new Promise((resolve) => { playerReady = resolve; });
+window.Module = {
+  noInitialRun: true,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onRuntimeInitialized() { playerReady(); },
+};
+
+window.addEventListener('load', async () => {
+  kit = new Kit(await StudioKit());
+  await playerStarted;
+  wire();
+  await openStarter();
+  if (restoreWork()) {
+    showMembers();
+    check();
+    statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
+  }
+  if (testMode) runTest();
+});
