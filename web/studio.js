@@ -93,6 +93,16 @@ class Kit {
     if (problem) return { problem };
     return { pcx: this.result(this.m._studio_result_size(this.handle)) };
   }
+  pcxFromIndexed(file, picture) {
+    const palette = new Uint8Array(picture.palette.flat());
+    const problem = this.withBytes(picture.pixels, (pixels) => this.withBytes(palette, (colours) =>
+      this.text(this.m.ccall('studio_pcx_from_indexed', 'number',
+        ['number', 'string', 'number', 'number', 'number', 'number', 'number'],
+        [this.handle, file, picture.width, picture.height, pixels, colours,
+          picture.palette.length]))));
+    if (problem) return { problem };
+    return { pcx: this.result(this.m._studio_result_size(this.handle)) };
+  }
   preview(index) {
     if (!this.m._studio_preview(this.handle, index)) return null;
     return this.result(320 * 200 * 4);
@@ -109,6 +119,8 @@ const studio = {
   runStart: 0,
   runNumber: 0,
   extraFiles: [],   // TOVAK.CFG and TOVAK.TOP as they came with the bank
+  hashes: [],       // the test mode's: each distinct frame's
+  adding: null,     // the pictures being added
 };
 
 // ---- the editor: gutter, findings under their lines -------------------
@@ -212,30 +224,34 @@ function showMembers() {
   }
 }
 
-// A PNG as the member NAME.PCX: the browser decodes it, the toolkit's PCX
-// writer makes the member.
+// A PNG as the member NAME.PCX. A palette PNG keeps its indexes, as the
+// toolkit keeps them; any other the browser decodes, and its colours
+// (at most 256) make the palette.
 async function addPicture(file) {
-  const base = file.name.replace(/\.[^.]*$/, '');
-  const name = `${base}.PCX`.toUpperCase();
-  let bitmap;
+  const name = `${file.name.replace(/\.[^.]*$/, '')}.PCX`.toUpperCase();
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let made;
   try {
-    bitmap = await createImageBitmap(file);
+    const indexed = await readIndexedPng(bytes);
+    if (indexed instanceof Error) return `${file.name}: ${indexed.message}`;
+    made = indexed ? kit.pcxFromIndexed(file.name, indexed) : await pcxFromDecoded(file);
   } catch (error) {
-    return `${file.name}: not a picture the browser can read`;
+    return `${file.name}: ${error.message}`;
   }
+  if (made.problem) return made.problem;
+  const problem = kit.setMember(name, made.pcx);
+  return problem ? `${name}: ${problem}` : '';
+}
+
+async function pcxFromDecoded(file) {
+  const bitmap = await createImageBitmap(file);
   const board = document.createElement('canvas');
   board.width = bitmap.width;
   board.height = bitmap.height;
   const draw = board.getContext('2d');
   draw.drawImage(bitmap, 0, 0);
   const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
-  const made = kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
-  if (made.problem) return made.problem;
-  const problem = kit.setMember(name, made.pcx);
-  if (problem) return `${name}: ${problem}`;
-  studio.added = studio.added || {};
-  studio.added[name] = made.pcx;
-  return '';
+  return kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
 }
 
 async function addPictures(files) {
@@ -255,29 +271,30 @@ async function addPictures(files) {
 const toBase64 = (bytes) => btoa(bytesToText(bytes));
 const fromBase64 = (text) => textToBytes(atob(text));
 
+// The whole intro as the player takes it (the bank and the files beside
+// it), kept a second after the last change so that typing stays quick.
 function keepWork() {
   if (testMode) return;
-  const added = {};
-  for (const [name, bytes] of Object.entries(studio.added || {})) added[name] = toBase64(bytes);
-  try {
-    localStorage.setItem(kStorageKey, JSON.stringify({ script: editor.value, added }));
-  } catch (error) {
-    statusLine.textContent = 'The browser keeps no more of this work (storage full)';
-  }
+  clearTimeout(studio.keepTimer);
+  studio.keepTimer = setTimeout(() => {
+    const files = [{ name: 'intro.-0', bytes: kit.pack() }, ...studio.extraFiles];
+    const kept = files.map((f) => ({ name: f.name, bytes: toBase64(f.bytes) }));
+    try {
+      localStorage.setItem(kStorageKey, JSON.stringify({ files: kept }));
+    } catch (error) {
+      statusLine.textContent = 'The browser keeps no more of this work (its storage is full)';
+    }
+  }, 1000);
 }
 
+// The intro kept in the browser's storage, opened; false when there is
+// none.
 function restoreWork() {
   if (testMode) return false;
   try {
     const kept = JSON.parse(localStorage.getItem(kStorageKey) || 'null');
-    if (!kept) return false;
-    studio.added = {};
-    for (const [name, text] of Object.entries(kept.added || {})) {
-      studio.added[name] = fromBase64(text);
-      kit.setMember(name, studio.added[name]);
-    }
-    editor.value = kept.script;
-    return true;
+    if (!kept || !Array.isArray(kept.files)) return false;
+    return openFiles(kept.files.map((f) => ({ name: f.name, bytes: fromBase64(f.bytes) })));
   } catch (error) {
     return false;
   }
@@ -305,7 +322,6 @@ function openFiles(files) {
   kit.setConfig(config ? config.bytes : new Uint8Array(0));
   const script = kit.member(kScriptMember);
   editor.value = script ? bytesToText(script.bytes) : '';
-  studio.added = {};
   if (problems) statusLine.textContent = problems;
   return true;
 }
@@ -361,9 +377,12 @@ const inputQueue = [];
 let onRunEnd = null;
 
 window.IntroPage = {
-  presentFrame(rgba) {
+  presentFrame(rgba, hashLow, hashHigh) {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
+    if (testMode) {
+      studio.hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
+    }
   },
   queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
   clockMs() { return performance.now() - studio.runStart; },
@@ -413,6 +432,7 @@ function play(line) {
   setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
   setSetting('INTRO_START_LINE', line ? String(line) : '');
   inputQueue.length = 0;
+  studio.hashes.length = 0;
   $('text-screen').hidden = true;
   $('stop').disabled = false;
   audio.reset();
@@ -442,14 +462,16 @@ function wire() {
       files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
     if (openFiles(files)) { showMembers(); check(); }
   });
-  $('add-picture').addEventListener('change', (event) => addPictures([...event.target.files]));
+  $('add-picture').addEventListener('change', (event) => {
+    studio.adding = addPictures([...event.target.files]);
+  });
   const box = $('members-box');
   box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
   box.addEventListener('dragleave', () => box.classList.remove('dropping'));
   box.addEventListener('drop', (event) => {
     event.preventDefault();
     box.classList.remove('dropping');
-    addPictures([...event.dataTransfer.files].filter((f) => /\.png$/i.test(f.name)));
+    studio.adding = addPictures([...event.dataTransfer.files].filter((f) => /\.png$/i.test(f.name)));
   });
   window.addEventListener('keydown', (event) => {
     audio.start();
@@ -475,16 +497,31 @@ function wire() {
   for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-cfg']) $(id).disabled = false;
 }
 
-// The test mode: the starter with TEXT on line N, checked and played fast
-// (from line `at` when given); the title tells the end.
-function runTest() {
-  const line = Number(params.get('line') || 1);
-  const lines = editor.value.split('\n');
-  while (lines.length < line) lines.push('');
-  lines[line - 1] = params.get('text') || '';
-  editor.value = lines.join('\n');
+// The test mode: the starter with TEXT on line N (and the PNG at address
+// `picture` handed to the file input, as a person who picks it would),
+// checked and played fast (from line `at` when given); the title tells the
+// end, #findings the checker's lines, #frame-hashes each distinct frame.
+async function runTest() {
+  const picture = params.get('picture');
+  if (picture) {
+    const response = await fetch(picture);
+    const picked = new DataTransfer();
+    picked.items.add(new File([await response.arrayBuffer()], picture.replace(/.*\//, '')));
+    const input = $('add-picture');
+    input.files = picked.files;
+    input.dispatchEvent(new Event('change'));
+    await studio.adding;
+  }
+  if (params.has('line')) {
+    const line = Number(params.get('line'));
+    const lines = editor.value.split('\n');
+    while (lines.length < line) lines.push('');
+    lines[line - 1] = params.get('text') || '';
+    editor.value = lines.join('\n');
+  }
   const report = check();
   onRunEnd = (code, frames) => {
+    $('frame-hashes').textContent = studio.hashes.join('\n');
     document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
   };
   play(Number(params.get('at') || 0));
@@ -503,11 +540,13 @@ window.addEventListener('load', async () => {
   kit = new Kit(await StudioKit());
   await playerStarted;
   wire();
-  await openStarter();
-  if (restoreWork()) {
-    showMembers();
-    check();
+  // The work kept from the last visit, else the starter.
+  const restored = restoreWork();
+  if (!restored && !openFiles(await fetchFolder(kStarter))) return;
+  showMembers();
+  check();
+  if (restored) {
     statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
   }
-  if (testMode) runTest();
+  if (testMode) await runTest();
 });

@@ -13,8 +13,8 @@ class StudioPage : public WebPage {
   void SetUp() override {
     WebPage::SetUp();
     if (IsSkipped()) return;
-    for (const char* file :
-         {"studio.html", "studio.js", "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio.css",
+                             "studio_kit.js", "studio_kit.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
     fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
@@ -43,9 +43,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> ExpectedHashes(const e2e::RunResult& run) {
+  std::vector<std::string> hashes;
+  for (const e2e::Frame& frame : run.capture.frames)
+    hashes.push_back(FrameHash(run.capture.Image(frame.file)));
+  return hashes;
+}
+
 struct StudioResult {
   std::string title;
   std::vector<std::string> findings;
+  std::vector<std::string> hashes;  // of each distinct frame
 };
 
 StudioResult BrowseStudio(const IntroFolder& folder, const Server& server,
@@ -56,6 +64,8 @@ StudioResult BrowseStudio(const IntroFolder& folder, const Server& server,
   if (std::regex_search(dom, match, std::regex("<title>([^<]*)</title>"))) result.title = match[1];
   if (std::regex_search(dom, match, std::regex("<pre id=\"findings\"[^>]*>([^<]*)</pre>")))
     result.findings = Lines(Unescaped(match[1].str()));
+  if (std::regex_search(dom, match, std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>")))
+    result.hashes = Lines(match[1].str());
   return result;
 }
 
@@ -120,7 +130,32 @@ TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
                               " frames=" + std::to_string(native.run.capture.frames.size()) +
                               " findings=" + std::to_string(edit.findings));
     EXPECT_EQ(page.findings, native.findings);
+    EXPECT_EQ(page.hashes, ExpectedHashes(native.run));
   }
+}
+
+TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
+  // The bridge again in its own colours, in stripes: a palette PNG, whose
+  // indexes the page keeps as `introkit build` keeps them.
+  IntroFolder intro;
+  intro.Kit({"new", "project"});
+  std::string error;
+  const auto bridge = png::ReadIndexed(intro.path() / "project" / "bridge.png", &error);
+  ASSERT_TRUE(bridge) << error;
+  std::vector<uint8_t> stripes(320 * 200);
+  for (size_t i = 0; i < stripes.size(); ++i)
+    stripes[i] = static_cast<uint8_t>(1 + (i / 320) % 200);
+  intro.WritePng("project/bridge.png", 320, 200, stripes, bridge->palette);
+  fs::copy_file(intro.path() / "project" / "bridge.png", site_.path() / "bridge.png");
+  intro.Kit({"build", "project", "."});
+  const e2e::RunResult native = intro.Run({"-RUN"});
+  ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
+
+  Server server(site_.path());
+  const StudioResult page = BrowseStudio(site_, server, "test=edit&picture=bridge.png");
+  EXPECT_EQ(page.title,
+            "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) + " findings=0");
+  EXPECT_EQ(page.hashes, ExpectedHashes(native));
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ std::optional<std::vector<uint8_t>> PcxFromRgba(const std::string& file, uint32_
     }
     image.pixels.push_back(found->second);
   }
+  return PcxFromIndexed(file, image, error);
+}
+
+std::optional<std::vector<uint8_t>> PcxFromIndexed(const std::string& file,
+                                                   const png::IndexedImage& image,
+                                                   std::string* error) {
   auto pcx = EncodePcx(image, error);
   if (!pcx) *error = file + ": " + *error;
   return pcx;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bank/bank_file.h"
+#include "media/png_file.h"
 #include "script/script_check.h"
 
 namespace introkit::studio {
@@ -53,6 +54,13 @@ class StudioKit {
 std::optional<std::vector<uint8_t>> PcxFromRgba(const std::string& file, uint32_t width,
                                                 uint32_t height, std::span<const uint8_t> rgba,
                                                 std::string* error);
+
+// A palette picture as a PCX member with its own indexes and palette, as
+// `introkit pcx from-png` makes it; the reason, naming `file`, when the PCX
+// writer refuses it.
+std::optional<std::vector<uint8_t>> PcxFromIndexed(const std::string& file,
+                                                   const png::IndexedImage& image,
+                                                   std::string* error);
 
 // A full-screen PCX member as 320 x 200 RGBA, as the player shows it; none
 // when the bytes are no picture the player could show.

@@ -99,6 +99,23 @@ EMSCRIPTEN_KEEPALIVE const char* studio_pcx_from_rgba(void* handle, const char* 
   return page.text.c_str();
 }
 
+// The PCX of a palette picture (`palette`: `colours` RGB triples) in the
+// result buffer: "" when it is there, else why not.
+EMSCRIPTEN_KEEPALIVE const char* studio_pcx_from_indexed(void* handle, const char* file,
+                                                         uint32_t width, uint32_t height,
+                                                         const uint8_t* pixels,
+                                                         const uint8_t* palette, size_t colours) {
+  PageKit& page = Kit(handle);
+  png::IndexedImage image{width, height, Bytes(pixels, size_t{width} * height), {}};
+  for (size_t i = 0; i < colours; ++i)
+    image.palette.push_back({palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]});
+  std::string error;
+  auto pcx = introkit::studio::PcxFromIndexed(file, image, &error);
+  page.result = pcx ? std::move(*pcx) : std::vector<uint8_t>{};
+  page.text = pcx ? "" : error;
+  return page.text.c_str();
+}
+
 // A member's picture as 320 x 200 RGBA in the result buffer; 0 when it is
 // no full-screen picture.
 EMSCRIPTEN_KEEPALIVE int studio_preview(void* handle, int index) {
