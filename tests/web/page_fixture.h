@@ -43,11 +43,14 @@ inline std::optional<std::string> FindProgram(const std::string& name) {
 // picks; stopped with the object.
 class Server {
  public:
-  explicit Server(const fs::path& root) {
+  // With `reports`, a POST to /report/NAME writes the folder's .report-NAME
+  // (tests/web/report_server.py), for a browser that cannot dump its page.
+  explicit Server(const fs::path& root, bool reports = false) {
     log_ = root / ".server-log";
     const std::string python = FindProgram("python3").value_or("python3");
     std::vector<std::string> argv{python,   "-u",        "-m",          "http.server", "0",
                                   "--bind", "127.0.0.1", "--directory", root.string()};
+    if (reports) argv = {python, "-u", WEB_TEST_DIR "/report_server.py", root.string()};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -1,8 +1,9 @@
-// The studio page in headless Chromium: its test mode edits a line of the
-// starter in the page, checks it with the toolkit compiled for the page and
-// plays it with the page's player. What it shows is compared with the
-// native toolkit and player on the same edit of `introkit new`'s starter.
-#include "web/page_fixture.h"
+// The studio page in headless Chromium and Firefox ESR: its test mode edits
+// a line of the starter in the page, checks it with the toolkit compiled
+// for the page and plays it with the page's player. What it shows is
+// compared with the native toolkit and player on the same edit of
+// `introkit new`'s starter.
+#include "web/firefox.h"
 
 namespace {
 
@@ -50,16 +51,29 @@ std::vector<std::string> ExpectedHashes(const e2e::RunResult& run) {
   return hashes;
 }
 
+enum class Browser { kChromium, kFirefox };
+struct BrowserName {
+  Browser browser;
+  const char* program;
+};
+constexpr BrowserName kBrowsers[] = {{Browser::kChromium, "chromium"},
+                                     {Browser::kFirefox, "firefox-esr"}};
+
 struct StudioResult {
   std::string title;
   std::vector<std::string> findings;
   std::vector<std::string> hashes;  // of each distinct frame
 };
 
-StudioResult BrowseStudio(const IntroFolder& folder, const Server& server,
+// What the studio's test mode shows at its end, in either browser.
+StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server& server,
                           const std::string& query) {
-  const std::string dom = DumpDom(folder, server.Url(query, "studio.html"));
   StudioResult result;
+  if (browser == Browser::kFirefox) {
+    const FirefoxResult firefox = BrowseFirefox(site.path(), server, "studio.html", query);
+    return StudioResult{firefox.title, firefox.findings, firefox.hashes};
+  }
+  const std::string dom = DumpDom(site, server.Url(query, "studio.html"));
   std::smatch match;
   if (std::regex_search(dom, match, std::regex("<title>([^<]*)</title>"))) result.title = match[1];
   if (std::regex_search(dom, match, std::regex("<pre id=\"findings\"[^>]*>([^<]*)</pre>")))
@@ -112,6 +126,8 @@ const EditCase kEdits[] = {
 };
 
 TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
+  Server server(site_.path(), true);
+  ASSERT_NE(server.port(), 0);
   for (const EditCase& edit : kEdits) {
     SCOPED_TRACE(edit.name);
     IntroFolder intro;
@@ -120,17 +136,18 @@ TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
     ASSERT_EQ(native.findings.size(), edit.findings);
     for (const std::string& finding : native.findings)
       EXPECT_EQ(finding.rfind("intro.dlg:" + std::to_string(edit.line) + ": ", 0), 0) << finding;
-
-    Server server(site_.path());
-    ASSERT_NE(server.port(), 0);
-    const StudioResult page = BrowseStudio(
-        site_, server,
-        "test=edit&line=" + std::to_string(edit.line) + "&text=" + UrlEncoded(edit.text));
-    EXPECT_EQ(page.title, "studio exit=" + std::to_string(edit.exit_code) +
-                              " frames=" + std::to_string(native.run.capture.frames.size()) +
-                              " findings=" + std::to_string(edit.findings));
-    EXPECT_EQ(page.findings, native.findings);
-    EXPECT_EQ(page.hashes, ExpectedHashes(native.run));
+    for (const auto& [browser, program] : kBrowsers) {
+      SCOPED_TRACE(program);
+      if (!FindProgram(program)) continue;
+      const StudioResult page = BrowseStudio(
+          browser, site_, server,
+          "test=edit&line=" + std::to_string(edit.line) + "&text=" + UrlEncoded(edit.text));
+      EXPECT_EQ(page.title, "studio exit=" + std::to_string(edit.exit_code) +
+                                " frames=" + std::to_string(native.run.capture.frames.size()) +
+                                " findings=" + std::to_string(edit.findings));
+      EXPECT_EQ(page.findings, native.findings);
+      EXPECT_EQ(page.hashes, ExpectedHashes(native.run));
+    }
   }
 }
 
@@ -151,11 +168,15 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
   const e2e::RunResult native = intro.Run({"-RUN"});
   ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
 
-  Server server(site_.path());
-  const StudioResult page = BrowseStudio(site_, server, "test=edit&picture=bridge.png");
-  EXPECT_EQ(page.title,
-            "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) + " findings=0");
-  EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  Server server(site_.path(), true);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&picture=bridge.png");
+    EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
+                              " findings=0");
+    EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  }
 }
 
 }  // namespace
