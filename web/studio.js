@@ -300,6 +300,13 @@ function restoreWork() {
   }
 }
 
+// The bank as Download gives it: the members as they are now, the script
+// as the editor holds it.
+function savedBank() {
+  kit.setMember(kScriptMember, textToBytes(editor.value));
+  return kit.pack();
+}
+
 function download(name, bytes) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -423,7 +430,7 @@ function play(line) {
   check();
   const folder = `/run${++studio.runNumber}`;
   FS.mkdir(folder);
-  FS.writeFile(`${folder}/intro.-0`, kit.pack());
+  FS.writeFile(`${folder}/intro.-0`, savedBank());
   for (const file of studio.extraFiles) FS.writeFile(`${folder}/${file.name}`, file.bytes);
   FS.chdir(folder);
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
@@ -452,7 +459,7 @@ function wire() {
   $('play-cursor').addEventListener('click', () => { audio.start(); play(cursorLine()); });
   $('stop').addEventListener('click', stop);
   $('starter').addEventListener('click', () => openStarter());
-  $('save').addEventListener('click', () => download('intro.-0', kit.pack()));
+  $('save').addEventListener('click', () => download('intro.-0', savedBank()));
   $('save-cfg').addEventListener('click', () => {
     if (kit.config) download('TOVAK.CFG', kit.config);
   });
@@ -500,7 +507,8 @@ function wire() {
 // The test mode: the starter with TEXT on line N (and the PNG at address
 // `picture` handed to the file input, as a person who picks it would),
 // checked and played fast (from line `at` when given); the title tells the
-// end, #findings the checker's lines, #frame-hashes each distinct frame.
+// end, #findings the checker's lines, #frame-hashes each distinct frame
+// and, with `show=bank`, #bank the bytes Download gives, in base64.
 async function runTest() {
   const picture = params.get('picture');
   if (picture) {
@@ -522,6 +530,7 @@ async function runTest() {
   const report = check();
   onRunEnd = (code, frames) => {
     $('frame-hashes').textContent = studio.hashes.join('\n');
+    if (params.get('show') === 'bank') $('bank').textContent = toBase64(savedBank());
     document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
   };
   play(Number(params.get('at') || 0));

@@ -12,6 +12,7 @@ struct FirefoxResult {
   std::string title;
   std::vector<std::string> findings;
   std::vector<std::string> hashes;
+  std::string bank;  // the studio's, with show=bank
 };
 
 inline std::vector<std::string> ReportLines(const fs::path& file) {
@@ -28,7 +29,7 @@ inline std::vector<std::string> ReportLines(const fs::path& file) {
 // a hang fails the test instead of stalling the suite.
 inline FirefoxResult BrowseFirefox(const fs::path& site, const Server& server,
                                    const std::string& page, const std::string& query) {
-  for (const char* part : {"title", "findings", "frame-hashes", "done"})
+  for (const char* part : {"title", "findings", "frame-hashes", "bank", "done"})
     fs::remove(site / (std::string(".report-") + part));
   fs::copy_file(WEB_TEST_DIR "/probe.html", site / "probe.html",
                 fs::copy_options::overwrite_existing);
@@ -72,6 +73,7 @@ inline FirefoxResult BrowseFirefox(const fs::path& site, const Server& server,
   result.title = test_support::ReadText(site / ".report-title");
   result.findings = ReportLines(site / ".report-findings");
   result.hashes = ReportLines(site / ".report-frame-hashes");
+  result.bank = test_support::ReadText(site / ".report-bank");
   return result;
 }
 

@@ -63,7 +63,38 @@ struct StudioResult {
   std::string title;
   std::vector<std::string> findings;
   std::vector<std::string> hashes;  // of each distinct frame
+  std::string bank;                 // in base64, with show=bank
 };
+
+std::vector<uint8_t> FromBase64(const std::string& text) {
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const size_t digit = kDigits.find(c);
+    if (digit == std::string::npos) continue;  // padding and line breaks
+    bits = (bits << 6) | static_cast<uint32_t>(digit);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+// The text of the first element that starts with `opening` in the dump
+// (the bank is too long for std::regex, which recurses per character).
+std::string ElementText(const std::string& dom, const std::string& opening) {
+  const size_t at = dom.find(opening);
+  if (at == std::string::npos) return "";
+  const size_t start = dom.find('>', at);
+  const size_t end = dom.find('<', start);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return dom.substr(start + 1, end - start - 1);
+}
 
 // What the studio's test mode shows at its end, in either browser.
 StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server& server,
@@ -71,15 +102,13 @@ StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server
   StudioResult result;
   if (browser == Browser::kFirefox) {
     const FirefoxResult firefox = BrowseFirefox(site.path(), server, "studio.html", query);
-    return StudioResult{firefox.title, firefox.findings, firefox.hashes};
+    return StudioResult{firefox.title, firefox.findings, firefox.hashes, firefox.bank};
   }
   const std::string dom = DumpDom(site, server.Url(query, "studio.html"));
-  std::smatch match;
-  if (std::regex_search(dom, match, std::regex("<title>([^<]*)</title>"))) result.title = match[1];
-  if (std::regex_search(dom, match, std::regex("<pre id=\"findings\"[^>]*>([^<]*)</pre>")))
-    result.findings = Lines(Unescaped(match[1].str()));
-  if (std::regex_search(dom, match, std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>")))
-    result.hashes = Lines(match[1].str());
+  result.title = Unescaped(ElementText(dom, "<title>"));
+  result.findings = Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
+  result.hashes = Lines(ElementText(dom, "<pre id=\"frame-hashes\""));
+  result.bank = ElementText(dom, "<pre id=\"bank\"");
   return result;
 }
 
@@ -176,6 +205,24 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
     EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
                               " findings=0");
     EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  }
+}
+
+TEST_F(StudioPage, TheDownloadedBankPlaysNativelyWithThePagesFrames) {
+  Server server(site_.path(), true);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=bank");
+    ASSERT_EQ(page.title.rfind("studio exit=0 ", 0), 0) << page.title;
+    IntroFolder intro;
+    intro.folder().Write("intro.-0", FromBase64(page.bank));
+    for (const char* file : {"TOVAK.CFG", "TOVAK.TOP"})
+      fs::copy_file(site_.path() / "starter" / file, intro.path() / file);
+    const e2e::RunResult native = intro.Run({"-RUN"});
+    EXPECT_EQ(native.process.exit_code, 0) << native.process.err;
+    EXPECT_EQ(ExpectedHashes(native), page.hashes);
   }
 }
 
