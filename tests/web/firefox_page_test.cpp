@@ -1,6 +1,6 @@
 // The player page in headless Firefox ESR: its fast test mode gives the
 // frames of the headless capture, as in Chromium.
-#include "web/firefox.h"
+#include "web/probe.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ TEST_F(WebPage, TheDemoInFirefoxShowsTheFramesOfTheHeadlessCapture) {
   Server server(site_.path(), true);
   ASSERT_NE(server.port(), 0);
 
-  const FirefoxResult page = BrowseFirefox(site_.path(), server, "index.html", "test=fast");
+  const ProbeResult page =
+      BrowseWithProbe(ProbeBrowser::kFirefox, site_.path(), server, "index.html", "test=fast");
   ASSERT_TRUE(page.reported);
   EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
   std::vector<std::string> expected;

@@ -3,7 +3,7 @@
 // for the page and plays it with the page's player. What it shows is
 // compared with the native toolkit and player on the same edit of
 // `introkit new`'s starter.
-#include "web/firefox.h"
+#include "web/probe.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server
                           const std::string& query) {
   StudioResult result;
   if (browser == Browser::kFirefox) {
-    const FirefoxResult firefox = BrowseFirefox(site.path(), server, "studio.html", query);
+    const ProbeResult firefox =
+        BrowseWithProbe(ProbeBrowser::kFirefox, site.path(), server, "studio.html", query);
     return StudioResult{firefox.title, firefox.findings, firefox.hashes, firefox.bank};
   }
   const std::string dom = DumpDom(site, server.Url(query, "studio.html"));

@@ -1,0 +1,70 @@
+// The web pages in real time: the player page's fast test mode with the
+// demo and the studio's test mode with an edited starter line, each opened
+// three times in headless Chromium and Firefox ESR through the probe page
+// (tests/web/probe.html). Prints one line per page and browser:
+//   page first frame: BROWSER PAGE: from the start of the page's loading
+//     to its first frame on the canvas (median of three), and when its
+//     fast run's end was seen
+// Needs the web target built (build/web) and both browsers; a browser that
+// is missing is left out.
+#include <algorithm>
+#include <cstdio>
+
+#include "web/probe.h"
+
+namespace {
+
+using namespace page_test;
+
+struct PageCase {
+  const char* page;
+  const char* query;
+};
+constexpr PageCase kPages[] = {{"index.html", "test=fast"},
+                               {"studio.html", "test=edit&line=13&text=P2"}};
+struct BrowserCase {
+  ProbeBrowser browser;
+  const char* program;
+};
+constexpr BrowserCase kBrowsers[] = {{ProbeBrowser::kChromium, "chromium"},
+                                     {ProbeBrowser::kFirefox, "firefox-esr"}};
+
+void Publish(const fs::path& site) {
+  for (const auto& entry : fs::directory_iterator(kPage)) {
+    fs::copy(entry.path(), site / entry.path().filename(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (!fs::exists(kPage / "studio_kit.wasm")) {
+    std::fprintf(stderr,
+                 "bench_page: build the web target first (cmake --build build --target web)\n");
+    return 1;
+  }
+  test_support::TempFolder site;
+  Publish(site.path());
+  Server server(site.path(), true);
+  for (const auto& [browser, program] : kBrowsers) {
+    if (!FindProgram(program)) continue;
+    for (const auto& [page, query] : kPages) {
+      std::vector<double> first, done;
+      for (int run = 0; run < 3; ++run) {
+        const ProbeResult result = BrowseWithProbe(browser, site.path(), server, page, query);
+        if (!result.reported) {
+          std::fprintf(stderr, "bench_page: %s %s gave no report\n", program, page);
+          return 1;
+        }
+        first.push_back(result.first_frame_ms);
+        done.push_back(result.done_ms);
+      }
+      std::sort(first.begin(), first.end());
+      std::sort(done.begin(), done.end());
+      std::printf("page first frame: %s %s: %.0f ms (run ended at %.0f ms)\n", program, page,
+                  first[1], done[1]);
+    }
+  }
+  return 0;
+}
