@@ -155,7 +155,9 @@ function drawNotes() {
     const note = document.createElement('div');
     note.className = f.severity;
     note.textContent = `${f.severity}: ${f.text}`;
-    note.style.top = `${top + f.line * height + below * 14 - 2}px`;
+    // On its line's row, right of the text: a textarea has no room between
+    // its lines, and the list below the editor has every finding in full.
+    note.style.top = `${top + (f.line - 1) * height + 2 + below * 14}px`;
     note.title = note.textContent;
     notes.append(note);
   }
@@ -179,7 +181,14 @@ function check() {
   kit.setMember(kScriptMember, textToBytes(editor.value));
   const report = kit.check();
   studio.findings = report.lines.map(parseFinding);
-  findingsList.textContent = report.lines.join('\n');
+  // One element a finding, its text exactly the checker's line.
+  findingsList.textContent = '';
+  report.lines.forEach((line, i) => {
+    const item = document.createElement('span');
+    item.dataset.line = studio.findings[i].line;
+    item.textContent = line;
+    findingsList.append(...(i ? ['\n', item] : [item]));
+  });
   const seconds = (report.retraces / 70.086).toFixed(1);
   if (!studio.running) {
     statusLine.textContent = `${report.lines.length} findings; the intro plays ${seconds} s`;
@@ -188,6 +197,17 @@ function check() {
   drawNotes();
   keepWork();
   return report;
+}
+
+// The cursor to the start of line `line`.
+function goToLine(line) {
+  const lines = editor.value.split('\n');
+  let at = 0;
+  for (let n = 1; n < line && n <= lines.length; ++n) at += lines[n - 1].length + 1;
+  editor.focus();
+  editor.setSelectionRange(at, at);
+  editor.scrollTop = Math.max(0, (line - 3) * lineHeight());
+  syncScroll();
 }
 
 function scheduleCheck() {
@@ -455,6 +475,10 @@ function play(line) {
 function wire() {
   editor.addEventListener('input', scheduleCheck);
   editor.addEventListener('scroll', syncScroll);
+  findingsList.addEventListener('click', (event) => {
+    const finding = event.target.closest('[data-line]');
+    if (finding && Number(finding.dataset.line) > 0) goToLine(Number(finding.dataset.line));
+  });
   $('play').addEventListener('click', () => { audio.start(); play(0); });
   $('play-cursor').addEventListener('click', () => { audio.start(); play(cursorLine()); });
   $('stop').addEventListener('click', stop);
@@ -558,4 +582,7 @@ window.addEventListener('load', async () => {
     statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
   }
   if (testMode) await runTest();
+  // studio.html?play (or ?play=N, from line N) plays the intro once it is
+  // open; its sound starts with the first click or key.
+  else if (params.has('play')) play(Number(params.get('play') || 0));
 });

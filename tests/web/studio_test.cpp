@@ -85,15 +85,25 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return bytes;
 }
 
-// The text of the first element that starts with `opening` in the dump
-// (the bank is too long for std::regex, which recurses per character).
+// The text of the first element that starts with `opening` in the dump,
+// its inner elements' tags left out (found by hand: the bank is too long
+// for std::regex, which recurses per character).
 std::string ElementText(const std::string& dom, const std::string& opening) {
   const size_t at = dom.find(opening);
   if (at == std::string::npos) return "";
+  const std::string tag = opening.substr(1, opening.find_first_of(" >") - 1);
   const size_t start = dom.find('>', at);
-  const size_t end = dom.find('<', start);
+  const size_t end = dom.find("</" + tag + ">", start);
   if (start == std::string::npos || end == std::string::npos) return "";
-  return dom.substr(start + 1, end - start - 1);
+  std::string text;
+  bool in_tag = false;
+  for (size_t i = start + 1; i < end; ++i) {
+    if (dom[i] == '<' || dom[i] == '>')
+      in_tag = dom[i] == '<';
+    else if (!in_tag)
+      text.push_back(dom[i]);
+  }
+  return text;
 }
 
 // What the studio's test mode shows at its end, in either browser.
