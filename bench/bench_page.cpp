@@ -5,6 +5,8 @@
 //   page first frame: BROWSER PAGE: from the start of the page's loading
 //     to its first frame on the canvas (median of three), and when its
 //     fast run's end was seen
+//   page size: the player page's wasm and JavaScript, what the studio adds,
+//     and both together, uncompressed
 // Needs the web target built (build/web) and both browsers; a browser that
 // is missing is left out.
 #include <algorithm>
@@ -44,6 +46,15 @@ int main() {
                  "bench_page: build the web target first (cmake --build build --target web)\n");
     return 1;
   }
+  const auto size_of = [](std::initializer_list<const char*> files) {
+    uintmax_t bytes = 0;
+    for (const char* file : files) bytes += fs::file_size(kPage / file);
+    return bytes / 1024.0;
+  };
+  const double player = size_of({"intro.js", "intro.wasm", "player.js"});
+  const double studio = size_of({"studio.js", "studio_png.js", "studio_kit.js", "studio_kit.wasm"});
+  std::printf("page size: player %.0f KiB, the studio adds %.0f KiB, together %.0f KiB\n", player,
+              studio, player + studio);
   test_support::TempFolder site;
   Publish(site.path());
   Server server(site.path(), true);

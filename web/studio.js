@@ -528,6 +528,16 @@ function wire() {
   for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-cfg']) $(id).disabled = false;
 }
 
+// `line=N&text=TEXT` in the address: TEXT on line N.
+function editLine() {
+  if (!params.has('line')) return;
+  const line = Number(params.get('line'));
+  const lines = editor.value.split('\n');
+  while (lines.length < line) lines.push('');
+  lines[line - 1] = params.get('text') || '';
+  editor.value = lines.join('\n');
+}
+
 // The test mode: the starter with TEXT on line N (and the PNG at address
 // `picture` handed to the file input, as a person who picks it would),
 // checked and played fast (from line `at` when given); the title tells the
@@ -544,13 +554,7 @@ async function runTest() {
     input.dispatchEvent(new Event('change'));
     await studio.adding;
   }
-  if (params.has('line')) {
-    const line = Number(params.get('line'));
-    const lines = editor.value.split('\n');
-    while (lines.length < line) lines.push('');
-    lines[line - 1] = params.get('text') || '';
-    editor.value = lines.join('\n');
-  }
+  editLine();
   const report = check();
   onRunEnd = (code, frames) => {
     $('frame-hashes').textContent = studio.hashes.join('\n');
@@ -584,5 +588,9 @@ window.addEventListener('load', async () => {
   if (testMode) await runTest();
   // studio.html?play (or ?play=N, from line N) plays the intro once it is
   // open; its sound starts with the first click or key.
-  else if (params.has('play')) play(Number(params.get('play') || 0));
+  else {
+    // Outside the test mode too, `line=N&text=TEXT` edits what opened.
+    if (params.has('line')) { editLine(); check(); }
+    if (params.has('play')) play(Number(params.get('play') || 0));
+  }
 });
