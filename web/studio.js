@@ -103,6 +103,12 @@ class Kit {
     if (problem) return { problem };
     return { pcx: this.result(this.m._studio_result_size(this.handle)) };
   }
+  // The problems, one a line ("" when the member was made).
+  musicFromMod(file, bytes) {
+    return this.withBytes(bytes, (at) => this.text(this.m.ccall('studio_music_from_mod', 'number',
+      ['number', 'string', 'number', 'number'], [this.handle, file, at, bytes.length])));
+  }
+  musicSeconds(index) { return this.m._studio_music_seconds(this.handle, index); }
   preview(index) {
     if (!this.m._studio_preview(this.handle, index)) return null;
     return this.result(320 * 200 * 4);
@@ -239,6 +245,13 @@ function showMembers() {
     }
     const label = document.createElement('span');
     label.textContent = `${member.name} ${member.bytes.length} B`;
+    if (/\.4MD$/.test(member.name)) {
+      const seconds = kit.musicSeconds(member.index);
+      if (seconds >= 0) {
+        const minutes = Math.floor(seconds / 60);
+        label.textContent += `, plays ${minutes}:${(seconds - minutes * 60).toFixed(1).padStart(4, '0')}`;
+      }
+    }
     item.append(label);
     list.append(item);
   }
@@ -274,15 +287,23 @@ async function pcxFromDecoded(file) {
   return kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
 }
 
-async function addPictures(files) {
+// A classic module as the music member the player loads for its name
+// ("vel3.mod": VEL3.4MD), made by `music from-mod`'s code.
+async function addMusic(file) {
+  return kit.musicFromMod(file.name, new Uint8Array(await file.arrayBuffer())).trim();
+}
+
+// Dropped or picked files: PNGs become pictures, modules the music.
+async function addMembers(files) {
   const problems = [];
   for (const file of files) {
-    const problem = await addPicture(file);
+    const problem = /\.mod$/i.test(file.name) ? await addMusic(file) : await addPicture(file);
     if (problem) problems.push(problem);
   }
   showMembers();
   check();
-  if (problems.length) statusLine.textContent = problems.join('; ');
+  $('problems').textContent = problems.join('\n');
+  if (problems.length) statusLine.textContent = 'Some files were refused (see under the members)';
   return problems;
 }
 
@@ -494,7 +515,7 @@ function wire() {
     if (openFiles(files)) { showMembers(); check(); }
   });
   $('add-picture').addEventListener('change', (event) => {
-    studio.adding = addPictures([...event.target.files]);
+    studio.adding = addMembers([...event.target.files]);
   });
   const box = $('members-box');
   box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
@@ -502,7 +523,7 @@ function wire() {
   box.addEventListener('drop', (event) => {
     event.preventDefault();
     box.classList.remove('dropping');
-    studio.adding = addPictures([...event.dataTransfer.files].filter((f) => /\.png$/i.test(f.name)));
+    studio.adding = addMembers([...event.dataTransfer.files].filter((f) => /\.(png|mod)$/i.test(f.name)));
   });
   window.addEventListener('keydown', (event) => {
     audio.start();
@@ -538,17 +559,17 @@ function editLine() {
   editor.value = lines.join('\n');
 }
 
-// The test mode: the starter with TEXT on line N (and the PNG at address
-// `picture` handed to the file input, as a person who picks it would),
+// The test mode: the starter with TEXT on line N (and the PNG or module at
+// address `add` handed to the file input, as a person who picks it would),
 // checked and played fast (from line `at` when given); the title tells the
 // end, #findings the checker's lines, #frame-hashes each distinct frame
 // and, with `show=bank`, #bank the bytes Download gives, in base64.
 async function runTest() {
-  const picture = params.get('picture');
-  if (picture) {
-    const response = await fetch(picture);
+  const added = params.get('add');
+  if (added) {
+    const response = await fetch(added);
     const picked = new DataTransfer();
-    picked.items.add(new File([await response.arrayBuffer()], picture.replace(/.*\//, '')));
+    picked.items.add(new File([await response.arrayBuffer()], added.replace(/.*\//, '')));
     const input = $('add-picture');
     input.files = picked.files;
     input.dispatchEvent(new Event('change'));

@@ -18,7 +18,8 @@ struct ProbeResult {
   std::string title;
   std::vector<std::string> findings;
   std::vector<std::string> hashes;
-  std::string bank;  // the studio's, with show=bank
+  std::string bank;                   // the studio's, with show=bank
+  std::vector<std::string> problems;  // what the studio refused
 };
 
 inline std::vector<std::string> ReportLines(const fs::path& file) {
@@ -51,7 +52,8 @@ inline std::vector<std::string> BrowserCommand(ProbeBrowser browser, const fs::p
 // that a hang fails the test instead of stalling the suite.
 inline ProbeResult BrowseWithProbe(ProbeBrowser browser, const fs::path& site, const Server& server,
                                    const std::string& page, const std::string& query) {
-  for (const char* part : {"title", "findings", "frame-hashes", "bank", "first-frame", "done"})
+  for (const char* part :
+       {"title", "findings", "frame-hashes", "bank", "problems", "first-frame", "done"})
     fs::remove(site / (std::string(".report-") + part));
   fs::copy_file(WEB_TEST_DIR "/probe.html", site / "probe.html",
                 fs::copy_options::overwrite_existing);
@@ -93,6 +95,7 @@ inline ProbeResult BrowseWithProbe(ProbeBrowser browser, const fs::path& site, c
   result.findings = ReportLines(site / ".report-findings");
   result.hashes = ReportLines(site / ".report-frame-hashes");
   result.bank = test_support::ReadText(site / ".report-bank");
+  result.problems = ReportLines(site / ".report-problems");
   result.first_frame_ms = std::atof(test_support::ReadText(site / ".report-first-frame").c_str());
   result.done_ms = std::atof(test_support::ReadText(site / ".report-done").c_str());
   return result;

@@ -62,8 +62,9 @@ constexpr BrowserName kBrowsers[] = {{Browser::kChromium, "chromium"},
 struct StudioResult {
   std::string title;
   std::vector<std::string> findings;
-  std::vector<std::string> hashes;  // of each distinct frame
-  std::string bank;                 // in base64, with show=bank
+  std::vector<std::string> hashes;    // of each distinct frame
+  std::string bank;                   // in base64, with show=bank
+  std::vector<std::string> problems;  // what the page refused to add
 };
 
 std::vector<uint8_t> FromBase64(const std::string& text) {
@@ -113,13 +114,15 @@ StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server
   if (browser == Browser::kFirefox) {
     const ProbeResult firefox =
         BrowseWithProbe(ProbeBrowser::kFirefox, site.path(), server, "studio.html", query);
-    return StudioResult{firefox.title, firefox.findings, firefox.hashes, firefox.bank};
+    return StudioResult{firefox.title, firefox.findings, firefox.hashes, firefox.bank,
+                        firefox.problems};
   }
   const std::string dom = DumpDom(site, server.Url(query, "studio.html"));
   result.title = Unescaped(ElementText(dom, "<title>"));
   result.findings = Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
   result.hashes = Lines(ElementText(dom, "<pre id=\"frame-hashes\""));
   result.bank = ElementText(dom, "<pre id=\"bank\"");
+  result.problems = Lines(Unescaped(ElementText(dom, "<pre id=\"problems\"")));
   return result;
 }
 
@@ -212,7 +215,7 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
   for (const auto& [browser, program] : kBrowsers) {
     SCOPED_TRACE(program);
     if (!FindProgram(program)) continue;
-    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&picture=bridge.png");
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&add=bridge.png");
     EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
                               " findings=0");
     EXPECT_EQ(page.hashes, ExpectedHashes(native));
@@ -234,6 +237,32 @@ TEST_F(StudioPage, TheDownloadedBankPlaysNativelyWithThePagesFrames) {
     const e2e::RunResult native = intro.Run({"-RUN"});
     EXPECT_EQ(native.process.exit_code, 0) << native.process.err;
     EXPECT_EQ(ExpectedHashes(native), page.hashes);
+  }
+}
+
+TEST_F(StudioPage, AModuleTheToolkitRefusesIsRefusedWithItsMessagesAndTheMusicStays) {
+  IntroFolder intro;
+  intro.folder().Write("vel3.mod", std::vector<uint8_t>(1200, 0));
+  const auto native = test_support::RunProcess(
+      {INTROKIT_BINARY, "music", "from-mod", "vel3.mod", "VEL3.4MD"}, intro.path());
+  ASSERT_EQ(native.exit_code, 1);
+  ASSERT_FALSE(Lines(native.err).empty());
+  fs::copy_file(intro.path() / "vel3.mod", site_.path() / "vel3.mod");
+  // The starter as it is, for the frames the run still has.
+  IntroFolder starter;
+  starter.Kit({"new", "project"});
+  starter.Kit({"build", "project", "."});
+  const e2e::RunResult played = starter.Run({"-RUN"});
+
+  Server server(site_.path(), true);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&add=vel3.mod");
+    EXPECT_EQ(page.problems, Lines(native.err));
+    EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(played.capture.frames.size()) +
+                              " findings=0");
+    EXPECT_EQ(page.hashes, ExpectedHashes(played));
   }
 }
 

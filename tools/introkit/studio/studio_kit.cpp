@@ -4,8 +4,11 @@
 #include <map>
 
 #include "intro/driver.h"
+#include "music/music_convert.h"
+#include "music/music_info.h"
 #include "pcx/pcx_file.h"
 #include "script/script_check.h"
+#include "sound/music_loader.h"
 
 namespace introkit::studio {
 
@@ -110,6 +113,28 @@ std::optional<std::vector<uint8_t>> PcxFromIndexed(const std::string& file,
   auto pcx = EncodePcx(image, error);
   if (!pcx) *error = file + ": " + *error;
   return pcx;
+}
+
+std::optional<std::vector<uint8_t>> MusicFromMod(const std::string& file,
+                                                 std::span<const uint8_t> bytes,
+                                                 std::vector<std::string>* problems) {
+  ModuleConversion converted = ConvertModule(bytes, file);
+  *problems = std::move(converted.problems);
+  return std::move(converted.member);
+}
+
+std::string MusicMemberName(const std::string& file) {
+  return Upper(sound::PackedMemberName(file));
+}
+
+std::optional<double> MusicSeconds(std::span<const uint8_t> member,
+                                   const std::optional<std::vector<uint8_t>>& config) {
+  const UnpackResult unpacked = UnpackModule(member);
+  if (!unpacked.module) return std::nullopt;
+  const auto walk = WalkSong(*unpacked.module);
+  if (!walk) return std::nullopt;
+  const uint8_t device = config && !config->empty() ? (*config)[0] : 0;
+  return TickSeconds(walk->ticks, device == 2 || device == 3 ? device : 2);
 }
 
 std::optional<std::vector<uint8_t>> PcxPreview(std::span<const uint8_t> pcx) {

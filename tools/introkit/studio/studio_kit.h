@@ -35,6 +35,7 @@ class StudioKit {
   void SetConfig(std::vector<uint8_t> config) { config_ = std::move(config); }
 
   const std::vector<Member>& members() const { return members_; }
+  const std::optional<std::vector<uint8_t>>& config() const { return config_; }
   const Member* FindMember(std::string_view name) const;
   // Replaces the member of that name, or adds it at the end. The reason
   // when the name cannot be stored.
@@ -61,6 +62,21 @@ std::optional<std::vector<uint8_t>> PcxFromRgba(const std::string& file, uint32_
 std::optional<std::vector<uint8_t>> PcxFromIndexed(const std::string& file,
                                                    const png::IndexedImage& image,
                                                    std::string* error);
+
+// A classic module's file as the packed module member, as `music from-mod`
+// makes it; none, with the problems (each naming `file`), when refused.
+// The member's name is the one the player loads for `file`'s name
+// ("vel3.mod": VEL3.4MD).
+std::optional<std::vector<uint8_t>> MusicFromMod(const std::string& file,
+                                                 std::span<const uint8_t> bytes,
+                                                 std::vector<std::string>* problems);
+std::string MusicMemberName(const std::string& file);
+
+// How long a packed module plays once through, in seconds, at the sound
+// device of `config` (TOVAK.CFG; device 2 when it names no card); none when
+// the player cannot read the song.
+std::optional<double> MusicSeconds(std::span<const uint8_t> member,
+                                   const std::optional<std::vector<uint8_t>>& config);
 
 // A full-screen PCX member as 320 x 200 RGBA, as the player shows it; none
 // when the bytes are no picture the player could show.

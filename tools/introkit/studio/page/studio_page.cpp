@@ -116,6 +116,33 @@ EMSCRIPTEN_KEEPALIVE const char* studio_pcx_from_indexed(void* handle, const cha
   return page.text.c_str();
 }
 
+// The packed module of a classic module's file into the member the player
+// loads for that name: "" when it is there, else the problems, one a line.
+EMSCRIPTEN_KEEPALIVE const char* studio_music_from_mod(void* handle, const char* file,
+                                                       const uint8_t* bytes, size_t size) {
+  PageKit& page = Kit(handle);
+  std::vector<std::string> problems;
+  auto member = introkit::studio::MusicFromMod(file, std::span(bytes, size), &problems);
+  page.text.clear();
+  if (member) {
+    if (auto problem =
+            page.kit.SetMember(introkit::studio::MusicMemberName(file), std::move(*member)))
+      problems.push_back(std::string(file) + ": " + *problem);
+  }
+  for (const std::string& problem : problems) page.text += problem + "\n";
+  if (member && problems.empty()) page.text.clear();
+  return page.text.c_str();
+}
+
+// How long the member plays once through, in seconds; -1 when it is no
+// song the player reads.
+EMSCRIPTEN_KEEPALIVE double studio_music_seconds(void* handle, int index) {
+  PageKit& page = Kit(handle);
+  return introkit::studio::MusicSeconds(page.kit.members().at(static_cast<size_t>(index)).bytes,
+                                        page.kit.config())
+      .value_or(-1);
+}
+
 // A member's picture as 320 x 200 RGBA in the result buffer; 0 when it is
 // no full-screen picture.
 EMSCRIPTEN_KEEPALIVE int studio_preview(void* handle, int index) {
