@@ -7,6 +7,9 @@ const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === 'fast';
 const introFolder = params.get('intro') || 'demo';
 const inputEvents = params.get('input') || '';
+// &at=N: the run is shown from script line N on, exactly as a run from the
+// start shows it there (INTRO_START_LINE).
+const startLine = params.get('at') || '';
 // Test mode only: hands the files of this folder to the file picker, as a
 // viewer who picks them would.
 const pickFolder = testMode ? params.get('pick') : null;
@@ -119,6 +122,7 @@ function play() {
   const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
   setSetting('INTRO_INPUT', inputEvents);
+  setSetting('INTRO_START_LINE', startLine);
   setSetting('INTRO_JOYSTICK', testMode ? params.get('joystick') || 'none'
     : (pads.length ? 'present' : 'none'));
   setSetting('INTRO_MOUSE', testMode ? params.get('mouse') || 'none' : 'present');

@@ -89,6 +89,22 @@ class XClient {
     return std::nullopt;
   }
 
+  // The title of a shown top-level window that starts with `prefix`,
+  // waiting up to `timeout` for one (titles that change as the run goes);
+  // the window itself in `window`.
+  std::optional<std::string> TitleStartingWith(
+      const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+      ::Window* window = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::optional<std::string> found;
+    while (!found && std::chrono::steady_clock::now() < end) {
+      const auto shown = Search(DefaultRootWindow(display_), prefix, &found);
+      if (shown && window) *window = *shown;
+      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return found;
+  }
+
   // What the window shows now, as RGB.
   png::RgbImage Grab(::Window window) {
     XWindowAttributes attributes;
@@ -144,21 +160,28 @@ class XClient {
   }
 
  private:
-  std::optional<::Window> Search(::Window at, const std::string& title) {
+  // With `title_found`, a title that starts with `title` matches, and is
+  // kept there.
+  std::optional<::Window> Search(::Window at, const std::string& title,
+                                 std::optional<std::string>* title_found = nullptr) {
     char* name = nullptr;
     if (XFetchName(display_, at, &name) && name) {
-      const bool match = title == name;
+      const std::string text = name;
+      const bool match = title_found ? text.rfind(title, 0) == 0 : title == text;
       XFree(name);
       XWindowAttributes attributes;
       if (match && XGetWindowAttributes(display_, at, &attributes) &&
-          attributes.map_state == IsViewable)
+          attributes.map_state == IsViewable) {
+        if (title_found) *title_found = text;
         return at;
+      }
     }
     ::Window root, parent, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, at, &root, &parent, &children, &count)) return std::nullopt;
     std::optional<::Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) found = Search(children[i], title);
+    for (unsigned int i = 0; i < count && !found; ++i)
+      found = Search(children[i], title, title_found);
     if (children) XFree(children);
     return found;
   }

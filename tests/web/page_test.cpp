@@ -34,6 +34,23 @@ TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
   EXPECT_EQ(page.hashes, expected);
 }
 
+TEST_F(WebPage, AtALineShowsTheFramesOfTheHeadlessRunFromThatLine) {
+  IntroFolder intro;
+  intro.Kit({"demo", "."});
+  const e2e::RunResult native = intro.Run({"-RUN"}, {{"INTRO_START_LINE", "20"}});
+  ASSERT_EQ(native.process.exit_code, 0);
+  ASSERT_EQ(native.capture.SummaryNumber("start_line"), 20);
+  Publish(intro, "demo");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&at=20");
+  EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
+  std::vector<std::string> expected;
+  for (const e2e::Frame& frame : native.capture.frames) {
+    expected.push_back(FrameHash(native.capture.Image(frame.file)));
+  }
+  EXPECT_EQ(page.hashes, expected);
+}
+
 TEST_F(WebPage, AScriptedEscapeEndsWithTen) {
   IntroFolder intro;
   intro.AddStandardBank(kScript);

@@ -1,5 +1,6 @@
 #include "host/core/session.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "host/core/input_script.h"
@@ -31,11 +32,15 @@ Session::Session(const HostSettings& settings, const std::string& program_path,
       system_(machine_),
       input_(machine_) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
+  start_.line = settings_.start_line;
+  live_ = !start_.line;
 }
 
 void Session::PaceWith(WallClock* clock) {
-  if (clock && settings_.speed == HostSettings::Speed::kRealtime)
-    pacer_ = std::make_unique<Pacer>(*clock);
+  clock_ = clock && settings_.speed == HostSettings::Speed::kRealtime ? clock : nullptr;
+  // A run from a script line is paced from the moment the fronts see it.
+  if (clock_ && live_)
+    pacer_ = std::make_unique<Pacer>(*clock_);
   else
     pacer_.reset();
 }
@@ -53,18 +58,54 @@ void Session::Connect() {
   ScheduleInput(machine_, devices, settings_.input);
   machine_.WatchHostStop(
       stop_.flag(), [this](int code) { system_.runtime.ExitProgram(static_cast<uint8_t>(code)); });
+  system_.driver.SetLineStartObserver([this](uint16_t number) { OnLineStart(number); });
   system_.interpreter.SetLineObserver([this](std::string_view line) {
-    for (Front* front : fronts_) front->OnScriptLine(line);
+    if (live_) {
+      for (Front* front : fronts_) front->OnScriptLine(line);
+    } else if (line_reached_) {
+      started_lines_.emplace_back(line);
+    }
   });
   machine_.sound_blaster().SetAudioSink(
       [this](platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
+        // Unheard before the start (GoLive hands over what has played by
+        // then): the first byte a front gets began within a byte's time of
+        // the start.
+        if (!live_) return;
         for (Front* front : fronts_) front->OnAudio(when, rate, bytes);
       });
   machine_.vga().SetRetraceObserver(
       [this](uint64_t count, platform::VirtualTime when) { OnRetrace(count, when); });
 }
 
+void Session::OnLineStart(uint16_t number) {
+  script_line_ = number;
+  if (!live_ && number == *start_.line) line_reached_ = true;
+}
+
+void Session::GoLive(platform::VirtualTime when) {
+  // What played before the start is not heard.
+  machine_.sound_blaster().FlushPlayed();
+  live_ = true;
+  start_.at = when;
+  if (clock_) pacer_ = std::make_unique<Pacer>(*clock_, when);
+  screen_.Sample(machine_);
+  for (Front* front : fronts_) front->OnStart(screen_, start_);
+  // The start line, and those after it that began before this retrace.
+  for (const std::string& line : started_lines_) {
+    for (Front* front : fronts_) front->OnScriptLine(line);
+  }
+  started_lines_.clear();
+}
+
 void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
+  if (!live_) {
+    if (!line_reached_) {
+      input_.Tick();
+      return;
+    }
+    GoLive(when);
+  }
   // A run without fronts (headless, no capture) has no one to show to.
   if (!fronts_.empty()) {
     const bool changed = screen_.Sample(machine_);
@@ -77,12 +118,20 @@ void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
 
 int Session::Run() {
   Connect();
-  if (!fronts_.empty()) {
+  if (live_ && !fronts_.empty()) {
     screen_.Sample(machine_);
-    for (Front* front : fronts_) front->OnStart(screen_);
+    for (Front* front : fronts_) front->OnStart(screen_, start_);
   }
   RunEnd end;
   end.exit_code = system_.Run();
+  if (!live_) {
+    // A run stopped on the way (a signal) did not run to its end.
+    if (!stop_.requested()) {
+      std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
+                   intro::kScriptMember, unsigned{*start_.line});
+    }
+    GoLive(machine_.now());
+  }
   // What has played of a block still running at the end belongs to the
   // run, for every front.
   machine_.sound_blaster().FlushPlayed();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,17 @@ class Session {
   platform::Machine& machine() { return machine_; }
   StopRequest& stop() { return stop_; }
   InputPath& input() { return input_; }
-  // None in a fast run.
+  // None in a fast run, and before the fronts' part of the run.
   const Pacer* pacer() const { return pacer_.get(); }
+  // The number of the script line playing (from 1); 0 before the first.
+  uint16_t script_line() const { return script_line_; }
 
  private:
   void Connect();
+  void OnLineStart(uint16_t number);
   void OnRetrace(uint64_t count, platform::VirtualTime when);
+  // The fronts take the run up here.
+  void GoLive(platform::VirtualTime when);
 
   HostSettings settings_;
   platform::Machine machine_;
@@ -48,8 +54,14 @@ class Session {
   StopRequest stop_;
   InputPath input_;
   FrameSampler screen_;
+  WallClock* clock_ = nullptr;
   std::unique_ptr<Pacer> pacer_;
   std::vector<Front*> fronts_;
+  RunStart start_;
+  bool live_ = true;                        // the fronts see the run
+  bool line_reached_ = false;               // the start line began; live from the next retrace
+  std::vector<std::string> started_lines_;  // begun between the start line and going live
+  uint16_t script_line_ = 0;
 };
 
 }  // namespace host

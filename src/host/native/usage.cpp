@@ -28,7 +28,8 @@ constexpr char kUsage[] =
     "  INTRO_SPEED       realtime or fast\n"
     "  INTRO_CAPTURE     a folder to record the run into\n"
     "  INTRO_HEAP_KB     the program's heap in KiB (0 to 576, default 512)\n"
-    "  INTRO_START_MODE  the video mode found at start: 3, 12 or 13\n";
+    "  INTRO_START_MODE  the video mode found at start: 3, 12 or 13\n"
+    "  INTRO_START_LINE  show the run from this script line on (from 1)\n";
 
 std::string VersionText() {
   std::string text = std::string("intro ") + INTRO_VERSION + "\n";

@@ -106,6 +106,7 @@ class SdlWindow : public Window {
     Pump(listener);
   }
 
+  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
   int64_t first_show_time() const override { return first_show_; }
   bool has_joystick() const override { return joystick_ || controller_; }
   JoystickState joystick() const override { return joystick_state_; }

@@ -50,6 +50,9 @@ class Window {
   // Waits up to `timeout_ms` for events, then handles them.
   virtual void WaitEvents(WindowListener& listener, int timeout_ms) = 0;
 
+  // Names the window (UTF-8).
+  virtual void SetTitle(const std::string& title) = 0;
+
   // The time the first picture was shown (steady clock, ns), 0 before it.
   virtual int64_t first_show_time() const = 0;
   // Opens the first game controller or joystick, if one is connected.

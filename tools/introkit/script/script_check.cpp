@@ -179,8 +179,7 @@ class Checker {
                                         std::to_string(lines.size()) + " never run");
     }
     for (size_t i = 0; i < lines.size() && i < intro::kScriptSlots; ++i) {
-      std::string line = lines[i].text.substr(0, intro::kStoredLineLength);
-      if (!line.empty()) line.pop_back();  // the driver removes the last character
+      const std::string line = RunText(lines[i]);
       if (line == intro::kEndMarker) return;
       CheckNearEndMarker(line, i + 1);
       Execute(line, i + 1);
