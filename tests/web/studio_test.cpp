@@ -128,13 +128,14 @@ StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server
 
 // The native side: the starter with `text` on line `line`, built by
 // `introkit build` into the folder itself, its check's warnings and errors,
-// and its headless run.
+// and its headless run (from line `at` when it is not 0).
 struct NativeEdit {
   std::vector<std::string> findings;
   e2e::RunResult run;
 };
 
-NativeEdit EditStarterNatively(IntroFolder& intro, size_t line, const std::string& text) {
+NativeEdit EditStarterNatively(IntroFolder& intro, size_t line, const std::string& text,
+                               size_t at) {
   intro.Kit({"new", "project"});
   const fs::path script = intro.path() / "project" / "intro.dlg";
   std::vector<std::string> lines = Lines(test_support::ReadText(script));
@@ -150,7 +151,9 @@ NativeEdit EditStarterNatively(IntroFolder& intro, size_t line, const std::strin
   for (const std::string& finding : Lines(check.out)) {
     if (finding.find(": note: ") == std::string::npos) native.findings.push_back(finding);
   }
-  native.run = intro.Run({"-RUN"});
+  std::map<std::string, std::string> from;
+  if (at) from["INTRO_START_LINE"] = std::to_string(at);
+  native.run = intro.Run({"-RUN"}, from);
   return native;
 }
 
@@ -158,14 +161,16 @@ struct EditCase {
   const char* name;
   size_t line;
   const char* text;
+  size_t at;  // the line the run is shown from; 0: the start
   int exit_code;
   size_t findings;
 };
 
 // Line 13 of the starter is a pause between two face images.
 const EditCase kEdits[] = {
-    {"a longer pause", 13, "P2", 0, 0},
-    {"a picture the bank lacks", 13, "S[missing.pcx ]", 255, 1},
+    {"a longer pause", 13, "P2", 0, 0, 0},
+    {"a longer pause, played from its line", 13, "P2", 13, 0, 0},
+    {"a picture the bank lacks", 13, "S[missing.pcx ]", 0, 255, 1},
 };
 
 TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
@@ -174,7 +179,7 @@ TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
   for (const EditCase& edit : kEdits) {
     SCOPED_TRACE(edit.name);
     IntroFolder intro;
-    const NativeEdit native = EditStarterNatively(intro, edit.line, edit.text);
+    const NativeEdit native = EditStarterNatively(intro, edit.line, edit.text, edit.at);
     ASSERT_EQ(native.run.process.exit_code, edit.exit_code) << native.run.process.err;
     ASSERT_EQ(native.findings.size(), edit.findings);
     for (const std::string& finding : native.findings)
@@ -182,9 +187,10 @@ TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
     for (const auto& [browser, program] : kBrowsers) {
       SCOPED_TRACE(program);
       if (!FindProgram(program)) continue;
-      const StudioResult page = BrowseStudio(
-          browser, site_, server,
-          "test=edit&line=" + std::to_string(edit.line) + "&text=" + UrlEncoded(edit.text));
+      const StudioResult page = BrowseStudio(browser, site_, server,
+                                             "test=edit&line=" + std::to_string(edit.line) +
+                                                 "&text=" + UrlEncoded(edit.text) +
+                                                 (edit.at ? "&at=" + std::to_string(edit.at) : ""));
       EXPECT_EQ(page.title, "studio exit=" + std::to_string(edit.exit_code) +
                                 " frames=" + std::to_string(native.run.capture.frames.size()) +
                                 " findings=" + std::to_string(edit.findings));
