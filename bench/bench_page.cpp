@@ -5,6 +5,7 @@
 //   page first frame: BROWSER PAGE: from the start of the page's loading
 //     to its first frame on the canvas (median of three), and when its
 //     fast run's end was seen
+//   page check: the studio's script check of the starter, in the page
 //   page size: the player page's wasm and JavaScript, what the studio adds,
 //     and both together, uncompressed
 // Needs the web target built (build/web) and both browsers; a browser that
@@ -61,7 +62,7 @@ int main() {
   for (const auto& [browser, program] : kBrowsers) {
     if (!FindProgram(program)) continue;
     for (const auto& [page, query] : kPages) {
-      std::vector<double> first, done;
+      std::vector<double> first, done, check;
       for (int run = 0; run < 3; ++run) {
         const ProbeResult result = BrowseWithProbe(browser, site.path(), server, page, query);
         if (!result.reported) {
@@ -70,11 +71,14 @@ int main() {
         }
         first.push_back(result.first_frame_ms);
         done.push_back(result.done_ms);
+        check.push_back(result.check_ms);
       }
       std::sort(first.begin(), first.end());
       std::sort(done.begin(), done.end());
+      std::sort(check.begin(), check.end());
       std::printf("page first frame: %s %s: %.0f ms (run ended at %.0f ms)\n", program, page,
                   first[1], done[1]);
+      if (check[1] > 0) std::printf("page check: %s %s: %.1f ms\n", program, page, check[1]);
     }
   }
   return 0;

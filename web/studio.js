@@ -125,6 +125,7 @@ const studio = {
   runStart: 0,
   runNumber: 0,
   extraFiles: [],   // TOVAK.CFG and TOVAK.TOP as they came with the bank
+  keepTimer: 0,
   hashes: [],       // the test mode's: each distinct frame's
   adding: null,     // the pictures being added
 };
@@ -184,8 +185,11 @@ function parseFinding(line) {
 // Puts the editor's text into the script member and checks the intro.
 function check() {
   clearTimeout(studio.checkTimer);
+  const started = performance.now();
   kit.setMember(kScriptMember, textToBytes(editor.value));
   const report = kit.check();
+  const checkMs = performance.now() - started;
+  $('check-ms').textContent = checkMs.toFixed(1);
   studio.findings = report.lines.map(parseFinding);
   // One element a finding, its text exactly the checker's line.
   findingsList.textContent = '';
@@ -197,7 +201,8 @@ function check() {
   });
   const seconds = (report.retraces / 70.086).toFixed(1);
   if (!studio.running) {
-    statusLine.textContent = `${report.lines.length} findings; the intro plays ${seconds} s`;
+    statusLine.textContent =
+      `${report.lines.length} findings; the intro plays ${seconds} s (checked in ${checkMs.toFixed(0)} ms)`;
   }
   drawGutter();
   drawNotes();
@@ -525,9 +530,14 @@ function wire() {
     box.classList.remove('dropping');
     studio.adding = addMembers([...event.dataTransfer.files].filter((f) => /\.(png|mod)$/i.test(f.name)));
   });
-  window.addEventListener('keydown', (event) => {
+  // Browsers start sound only after a click or a key.
+  const startSound = () => {
     audio.start();
     if (audio.context) audio.context.resume();
+  };
+  document.addEventListener('pointerdown', startSound);
+  window.addEventListener('keydown', (event) => {
+    startSound();
     if (event.key === 'Escape' && studio.running) {
       event.preventDefault();
       stop();

@@ -20,6 +20,7 @@ struct ProbeResult {
   std::vector<std::string> hashes;
   std::string bank;                   // the studio's, with show=bank
   std::vector<std::string> problems;  // what the studio refused
+  double check_ms = 0;                // the studio's last check
 };
 
 inline std::vector<std::string> ReportLines(const fs::path& file) {
@@ -53,7 +54,7 @@ inline std::vector<std::string> BrowserCommand(ProbeBrowser browser, const fs::p
 inline ProbeResult BrowseWithProbe(ProbeBrowser browser, const fs::path& site, const Server& server,
                                    const std::string& page, const std::string& query) {
   for (const char* part :
-       {"title", "findings", "frame-hashes", "bank", "problems", "first-frame", "done"})
+       {"title", "findings", "frame-hashes", "bank", "problems", "check-ms", "first-frame", "done"})
     fs::remove(site / (std::string(".report-") + part));
   fs::copy_file(WEB_TEST_DIR "/probe.html", site / "probe.html",
                 fs::copy_options::overwrite_existing);
@@ -96,6 +97,7 @@ inline ProbeResult BrowseWithProbe(ProbeBrowser browser, const fs::path& site, c
   result.hashes = ReportLines(site / ".report-frame-hashes");
   result.bank = test_support::ReadText(site / ".report-bank");
   result.problems = ReportLines(site / ".report-problems");
+  result.check_ms = std::atof(test_support::ReadText(site / ".report-check-ms").c_str());
   result.first_frame_ms = std::atof(test_support::ReadText(site / ".report-first-frame").c_str());
   result.done_ms = std::atof(test_support::ReadText(site / ".report-done").c_str());
   return result;

@@ -27,9 +27,9 @@ std::string Upper(std::string_view text) {
 std::vector<std::string> StudioKit::OpenBank(std::span<const uint8_t> bank) {
   std::vector<std::string> problems;
   for (const BankProblem& problem : CheckBank(bank)) {
-    problems.push_back(std::string(intro::kIntroBankName) + ": byte " +
-                       std::to_string(problem.offset) + ": " + Printable(problem.member) + ": " +
-                       problem.text);
+    // As `introkit bank check` names them.
+    problems.push_back(std::string(intro::kIntroBankName) + ": " + Printable(problem.member) +
+                       " (offset " + std::to_string(problem.offset) + "): " + problem.text);
   }
   members_.clear();
   for (const BankEntry& entry : WalkBank(bank)) {
