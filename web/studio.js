@@ -108,10 +108,13 @@ class Kit {
     return this.withBytes(bytes, (at) => this.text(this.m.ccall('studio_music_from_mod', 'number',
       ['number', 'string', 'number', 'number'], [this.handle, file, at, bytes.length])));
   }
-  musicSeconds(index) { return this.m._studio_music_seconds(this.handle, index); }
+  // {width, height, rgba, note} of what the members list shows, or null.
   preview(index) {
     if (!this.m._studio_preview(this.handle, index)) return null;
-    return this.result(320 * 200 * 4);
+    const width = this.m._studio_preview_width(this.handle);
+    const height = this.m._studio_preview_height(this.handle);
+    return { width, height, rgba: this.result(width * height * 4),
+      note: this.text(this.m._studio_preview_note(this.handle)) };
   }
 }
 
@@ -238,25 +241,23 @@ function showMembers() {
   list.textContent = '';
   for (const member of kit.members()) {
     const item = document.createElement('li');
-    const pixels = /\.PCX$/.test(member.name) ? kit.preview(member.index) : null;
-    if (pixels) {
+    const preview = kit.preview(member.index);
+    if (preview && preview.width) {
       const thumb = document.createElement('canvas');
-      thumb.width = 320;
-      thumb.height = 200;
-      const picture = thumb.getContext('2d').createImageData(320, 200);
-      picture.data.set(pixels);
+      thumb.width = preview.width;
+      thumb.height = preview.height;
+      const picture = thumb.getContext('2d').createImageData(preview.width, preview.height);
+      picture.data.set(preview.rgba);
       thumb.getContext('2d').putImageData(picture, 0, 0);
+      // A screen at 96 pixels across; a sheet of images at its own size.
+      const across = preview.width === 320 && preview.height === 200 ? 96 : preview.width;
+      thumb.style.width = `${across}px`;
+      thumb.style.height = `${Math.round((preview.height * across) / preview.width)}px`;
       item.append(thumb);
     }
     const label = document.createElement('span');
     label.textContent = `${member.name} ${member.bytes.length} B`;
-    if (/\.4MD$/.test(member.name)) {
-      const seconds = kit.musicSeconds(member.index);
-      if (seconds >= 0) {
-        const minutes = Math.floor(seconds / 60);
-        label.textContent += `, plays ${minutes}:${(seconds - minutes * 60).toFixed(1).padStart(4, '0')}`;
-      }
-    }
+    if (preview && preview.note) label.textContent += `, ${preview.note}`;
     item.append(label);
     list.append(item);
   }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "images/image_records.h"
 #include "pcx/pcx_file.h"
+#include "studio/studio_preview.h"
 
 namespace introkit::studio {
 namespace {
@@ -93,6 +95,40 @@ TEST(StudioKit, PicturesThePcxWriterCannotTakeAreRefusedNamingTheFile) {
     EXPECT_FALSE(PcxFromRgba("drop.png", c.width, c.height, c.rgba, &error));
     EXPECT_EQ(error.rfind("drop.png: ", 0), 0u) << error;
   }
+}
+
+TEST(StudioPreview, AnImageSetIsShownInTheColoursOfTheScriptsFirstPicture) {
+  // The script's first S line names the picture whose palette maps entry 5
+  // to pure blue.
+  png::IndexedImage picture{1, 1, Bytes{0}, std::vector<png::Rgb>(256, png::Rgb{0, 0, 0})};
+  picture.palette[5] = {0, 0, 0xFC};
+  std::string error;
+  const auto pcx = EncodePcx(picture, &error);
+  ASSERT_TRUE(pcx) << error;
+  StudioKit kit;
+  kit.SetMember("INTRO.DLG", Text("'comment\nS[blue.pcx    ]\n-EOT-\n"));
+  kit.SetMember("BLUE.PCX", *pcx);
+  const ImageRecord records[] = {{2, 1, Bytes{5, 0}}, {1, 2, Bytes{5, 5}}};
+  const Bytes set = EncodeRecords(records);
+  const auto preview = PreviewMember("FACES.ICO", set, ScriptPalette(kit), std::nullopt);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->note, "2 images");
+  EXPECT_EQ(preview->width, 160u);
+  EXPECT_EQ(preview->height, 2u);
+  // The first record at x 0, the second a pixel after it, at x 3.
+  const auto pixel = [&](uint32_t x, uint32_t y) {
+    const size_t at = (size_t{y} * preview->width + x) * 4;
+    return Bytes(preview->rgba.begin() + at, preview->rgba.begin() + at + 4);
+  };
+  EXPECT_EQ(pixel(0, 0), (Bytes{0, 0, 0xFF, 0xFF}));
+  EXPECT_EQ(pixel(1, 0), (Bytes{0, 0, 0, 0xFF}));
+  EXPECT_EQ(pixel(3, 1), (Bytes{0, 0, 0xFF, 0xFF}));
+}
+
+TEST(StudioPreview, MembersWithoutAPreviewGiveNone) {
+  EXPECT_FALSE(PreviewMember("INTRO.DLG", Text("P1\n"), {}, std::nullopt));
+  EXPECT_FALSE(PreviewMember("BROKEN.PCX", Bytes(10, 0), {}, std::nullopt));
+  EXPECT_FALSE(PreviewMember("BROKEN.4MD", Bytes(10, 0), {}, std::nullopt));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "studio/studio_kit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
+#include "intro/command_table.h"
 #include "intro/driver.h"
 #include "music/music_convert.h"
-#include "music/music_info.h"
 #include "pcx/pcx_file.h"
 #include "script/script_check.h"
+#include "script/script_lines.h"
 #include "sound/music_loader.h"
 
 namespace introkit::studio {
@@ -127,31 +129,20 @@ std::string MusicMemberName(const std::string& file) {
   return Upper(sound::PackedMemberName(file));
 }
 
-std::optional<double> MusicSeconds(std::span<const uint8_t> member,
-                                   const std::optional<std::vector<uint8_t>>& config) {
-  const UnpackResult unpacked = UnpackModule(member);
-  if (!unpacked.module) return std::nullopt;
-  const auto walk = WalkSong(*unpacked.module);
-  if (!walk) return std::nullopt;
-  const uint8_t device = config && !config->empty() ? (*config)[0] : 0;
-  return TickSeconds(walk->ticks, device == 2 || device == 3 ? device : 2);
-}
-
-std::optional<std::vector<uint8_t>> PcxPreview(std::span<const uint8_t> pcx) {
-  std::string error;
-  const auto image = DecodePcx(pcx, PcxGeometry::kFullScreen, &error);
-  if (!image) return std::nullopt;
-  std::vector<uint8_t> rgba(size_t{kScreenWidth} * kScreenHeight * 4, 0);
-  for (uint32_t y = 0; y < std::min(image->height, kScreenHeight); ++y) {
-    for (uint32_t x = 0; x < std::min(image->width, kScreenWidth); ++x) {
-      const uint8_t pixel = image->pixels[size_t{y} * image->width + x];
-      const png::Rgb colour = pixel < image->palette.size() ? image->palette[pixel] : png::Rgb{};
-      uint8_t* out = &rgba[(size_t{y} * kScreenWidth + x) * 4];
-      std::copy(colour.begin(), colour.end(), out);
+std::vector<png::Rgb> ScriptPalette(const StudioKit& kit) {
+  std::vector<png::Rgb> palette;
+  if (const Member* script = kit.FindMember(intro::kScriptMember)) {
+    for (const ScriptLine& line : ReadScriptLines(script->bytes)) {
+      const intro::CommandRule* rule =
+          line.text.empty() ? nullptr : intro::FindCommand(line.text[0]);
+      if (!rule || rule->command != intro::Command::kShowPicture) continue;
+      const Member* picture = kit.FindMember(intro::FieldText(line.text, rule->fields[0]));
+      if (picture && picture->bytes.size() >= 768) return PcxPalette(picture->bytes);
+      break;
     }
   }
-  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-  return rgba;
+  for (int i = 0; i < 256; ++i) palette.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+  return palette;
 }
 
 }  // namespace introkit::studio

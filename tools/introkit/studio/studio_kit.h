@@ -72,14 +72,9 @@ std::optional<std::vector<uint8_t>> MusicFromMod(const std::string& file,
                                                  std::vector<std::string>* problems);
 std::string MusicMemberName(const std::string& file);
 
-// How long a packed module plays once through, in seconds, at the sound
-// device of `config` (TOVAK.CFG; device 2 when it names no card); none when
-// the player cannot read the song.
-std::optional<double> MusicSeconds(std::span<const uint8_t> member,
-                                   const std::optional<std::vector<uint8_t>>& config);
-
-// A full-screen PCX member as 320 x 200 RGBA, as the player shows it; none
-// when the bytes are no picture the player could show.
-std::optional<std::vector<uint8_t>> PcxPreview(std::span<const uint8_t> pcx);
+// The palette of the first picture the script shows full-screen, as the
+// player shows it (the faces' and the text's colours come from the picture
+// shown); a grey ramp when there is none.
+std::vector<png::Rgb> ScriptPalette(const StudioKit& kit);
 
 }  // namespace introkit::studio

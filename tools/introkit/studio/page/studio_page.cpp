@@ -8,6 +8,7 @@
 #include <string>
 
 #include "studio/studio_kit.h"
+#include "studio/studio_preview.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct PageKit {
   introkit::studio::StudioKit kit;
   std::vector<uint8_t> result;
   std::string text;
+  introkit::studio::Preview preview;  // the last one asked for, without its picture
 };
 
 PageKit& Kit(void* handle) { return *static_cast<PageKit*>(handle); }
@@ -134,22 +136,26 @@ EMSCRIPTEN_KEEPALIVE const char* studio_music_from_mod(void* handle, const char*
   return page.text.c_str();
 }
 
-// How long the member plays once through, in seconds; -1 when it is no
-// song the player reads.
-EMSCRIPTEN_KEEPALIVE double studio_music_seconds(void* handle, int index) {
-  PageKit& page = Kit(handle);
-  return introkit::studio::MusicSeconds(page.kit.members().at(static_cast<size_t>(index)).bytes,
-                                        page.kit.config())
-      .value_or(-1);
-}
-
-// A member's picture as 320 x 200 RGBA in the result buffer; 0 when it is
-// no full-screen picture.
+// What the members list shows of a member: 1 when there is a preview,
+// whose picture (studio_preview_width x _height RGBA, none when 0 x 0) is
+// then in the result buffer and whose line is studio_preview_note.
 EMSCRIPTEN_KEEPALIVE int studio_preview(void* handle, int index) {
   PageKit& page = Kit(handle);
-  auto rgba = introkit::studio::PcxPreview(page.kit.members().at(static_cast<size_t>(index)).bytes);
-  page.result = rgba ? std::move(*rgba) : std::vector<uint8_t>{};
-  return rgba ? 1 : 0;
+  const introkit::studio::Member& member = page.kit.members().at(static_cast<size_t>(index));
+  auto preview = introkit::studio::PreviewMember(
+      member.name, member.bytes, introkit::studio::ScriptPalette(page.kit), page.kit.config());
+  page.preview = preview ? std::move(*preview) : introkit::studio::Preview{};
+  page.result = std::move(page.preview.rgba);
+  return preview ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t studio_preview_width(void* handle) {
+  return Kit(handle).preview.width;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t studio_preview_height(void* handle) {
+  return Kit(handle).preview.height;
+}
+EMSCRIPTEN_KEEPALIVE const char* studio_preview_note(void* handle) {
+  return Kit(handle).preview.note.c_str();
 }
 
 }  // extern "C"
