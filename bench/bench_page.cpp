@@ -58,7 +58,7 @@ int main() {
               studio, player + studio);
   test_support::TempFolder site;
   Publish(site.path());
-  Server server(site.path(), true);
+  Server server(site.path(), site.path(), kReportServer);
   for (const auto& [browser, program] : kBrowsers) {
     if (!FindProgram(program)) continue;
     for (const auto& [page, query] : kPages) {

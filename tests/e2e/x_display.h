@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "media/png_file.h"
 
@@ -60,6 +61,39 @@ class XServer {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// A window manager (openbox) on the test's X server, as a person's desktop
+// has one: it gives the window the keyboard and carries out fullscreen.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    const std::string variable = "DISPLAY=" + display;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      char* const argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"),
+                            nullptr};
+      char* const envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+      ::execve("/usr/bin/openbox", argv, envp);
+      ::_exit(127);
+    }
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  static bool Installed() { return ::access("/usr/bin/openbox", X_OK) == 0; }
+
+ private:
+  pid_t pid_ = -1;
 };
 
 class XClient {
@@ -140,6 +174,32 @@ class XClient {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
+  }
+
+  // Whether a window manager has announced itself on the root window,
+  // waiting up to `timeout` for it.
+  bool WaitForWindowManager(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const auto end = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+      Atom type;
+      int format;
+      unsigned long items, left;
+      unsigned char* data = nullptr;
+      const int status = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1,
+                                            False, XA_WINDOW, &type, &format, &items, &left, &data);
+      if (data) XFree(data);
+      if (status == Success && items == 1) return true;
+    }
+    return false;
+  }
+
+  // The window's size now.
+  std::pair<int, int> Size(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
   }
 
   // Resizes the window as a person dragging its border would, moving it

@@ -52,6 +52,20 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_TRUE(s.restarts);
 }
 
+// A window that cannot open falls back to the headless run only where the
+// kind was not asked for, and runs it fast where the speed was not.
+TEST_F(Settings, TheKindAndTheSpeedSayWhetherTheyWereAsked) {
+  const auto [defaults, none] = ReadSettings();
+  EXPECT_FALSE(defaults.kind_asked);
+  EXPECT_FALSE(defaults.speed_asked);
+  ::setenv("INTRO_HOST", "sdl", 1);
+  ::setenv("INTRO_SPEED", "realtime", 1);
+  const auto [asked, errors] = ReadSettings();
+  EXPECT_EQ(errors, Lines{});
+  EXPECT_TRUE(asked.kind_asked);
+  EXPECT_TRUE(asked.speed_asked);
+}
+
 TEST_F(Settings, InputAndItsDevices) {
   Read read = ReadSettings();
   // Left to the host: the window offers what it has, the headless run none.

@@ -13,7 +13,7 @@ TEST_F(WebPage, TheDemoInFirefoxShowsTheFramesOfTheHeadlessCapture) {
   const e2e::RunResult native = intro.Run({"-RUN"});
   ASSERT_EQ(native.process.exit_code, 0);
   Publish(intro, "demo");
-  Server server(site_.path(), true);
+  Server server(site_.path(), site_.path(), kReportServer);
   ASSERT_NE(server.port(), 0);
 
   const ProbeResult page =

@@ -32,6 +32,9 @@ TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
     expected.push_back(FrameHash(native.capture.Image(frame.file)));
   }
   EXPECT_EQ(page.hashes, expected);
+  // The time of its first picture, which benchmarks read.
+  EXPECT_TRUE(std::regex_match(page.timing, std::regex("first_frame_after_load_ms=[0-9]+")))
+      << page.timing;
 }
 
 TEST_F(WebPage, AtALineShowsTheFramesOfTheHeadlessRunFromThatLine) {
@@ -49,6 +52,22 @@ TEST_F(WebPage, AtALineShowsTheFramesOfTheHeadlessRunFromThatLine) {
     expected.push_back(FrameHash(native.capture.Image(frame.file)));
   }
   EXPECT_EQ(page.hashes, expected);
+}
+
+TEST_F(WebPage, AnIntroItCannotLoadSaysWhatIsMissingAndEndsItsTestModeWith2) {
+  // A folder that is not there, and one without its bank.
+  IntroFolder intro;
+  intro.Config({"--SoundDevice", "2"});
+  Publish(intro, "nobank");
+  Server server(site_.path());
+  for (const std::string folder : {"nosuch", "nobank"}) {
+    SCOPED_TRACE(folder);
+    const PageResult page = Browse(site_, server, "test=fast&intro=" + folder);
+    EXPECT_EQ(page.title, "done exit=2 frames=0");
+    EXPECT_EQ(page.error, "Cannot load the intro in " + folder + "/: no intro.-0 (" + folder +
+                              "/intro.-0: 404 File not found)");
+    EXPECT_TRUE(page.hashes.empty());
+  }
 }
 
 TEST_F(WebPage, AScriptedEscapeEndsWithTen) {

@@ -9,6 +9,9 @@
 
 namespace page_test {
 
+// The server that also takes the probe's reports.
+inline constexpr char kReportServer[] = WEB_TEST_DIR "/report_server.py";
+
 enum class ProbeBrowser { kChromium, kFirefox };
 
 struct ProbeResult {

@@ -174,7 +174,7 @@ const EditCase kEdits[] = {
 };
 
 TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
-  Server server(site_.path(), true);
+  Server server(site_.path(), site_.path(), kReportServer);
   ASSERT_NE(server.port(), 0);
   for (const EditCase& edit : kEdits) {
     SCOPED_TRACE(edit.name);
@@ -217,7 +217,7 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
   const e2e::RunResult native = intro.Run({"-RUN"});
   ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
 
-  Server server(site_.path(), true);
+  Server server(site_.path(), site_.path(), kReportServer);
   for (const auto& [browser, program] : kBrowsers) {
     SCOPED_TRACE(program);
     if (!FindProgram(program)) continue;
@@ -229,7 +229,7 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
 }
 
 TEST_F(StudioPage, TheDownloadedBankPlaysNativelyWithThePagesFrames) {
-  Server server(site_.path(), true);
+  Server server(site_.path(), site_.path(), kReportServer);
   for (const auto& [browser, program] : kBrowsers) {
     SCOPED_TRACE(program);
     if (!FindProgram(program)) continue;
@@ -260,7 +260,7 @@ TEST_F(StudioPage, AModuleTheToolkitRefusesIsRefusedWithItsMessagesAndTheMusicSt
   starter.Kit({"build", "project", "."});
   const e2e::RunResult played = starter.Run({"-RUN"});
 
-  Server server(site_.path(), true);
+  Server server(site_.path(), site_.path(), kReportServer);
   for (const auto& [browser, program] : kBrowsers) {
     SCOPED_TRACE(program);
     if (!FindProgram(program)) continue;

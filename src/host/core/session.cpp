@@ -5,6 +5,7 @@
 
 #include "host/core/input_script.h"
 #include "host/core/sound_card.h"
+#include "host/core/start_notes.h"
 #include "host/core/text_rows.h"
 
 namespace host {
@@ -12,10 +13,11 @@ namespace host {
 namespace {
 
 platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
+                                            const std::filesystem::path& folder,
                                             const std::string& program_path,
                                             const std::vector<std::string>& parameters) {
   platform::MachineSettings machine;
-  machine.folder = std::filesystem::current_path();
+  machine.folder = folder;
   machine.program_path = program_path;
   machine.parameters = parameters;
   machine.heap_kb = settings.heap_kb;
@@ -26,14 +28,19 @@ platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
 }  // namespace
 
 Session::Session(const HostSettings& settings, const std::string& program_path,
-                 const std::vector<std::string>& parameters)
+                 const std::vector<std::string>& parameters, const std::filesystem::path& folder)
     : settings_(settings),
-      machine_(MachineSettingsOf(settings, program_path, parameters)),
+      folder_(folder.empty() ? std::filesystem::current_path() : folder),
+      machine_(MachineSettingsOf(settings, folder_, program_path, parameters)),
       system_(machine_),
       input_(machine_) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
   start_.line = settings_.start_line;
   live_ = !start_.line;
+}
+
+std::vector<std::string> Session::StartNotes() {
+  return host::StartNotes(system_, folder_, settings_.sound_blaster);
 }
 
 void Session::PaceWith(WallClock* clock) {
@@ -56,6 +63,9 @@ void Session::Connect() {
   const InputDevices devices{Offered(settings_.devices.joystick, offered.joystick),
                              Offered(settings_.devices.mouse, offered.pointer)};
   ScheduleInput(machine_, devices, settings_.input);
+  // What the program writes to the console reaches the person through its
+  // screen (and the text rows at the end), not as raw bytes as well.
+  machine_.dos().SetConsoleSink({});
   machine_.WatchHostStop(
       stop_.flag(), [this](int code) { system_.runtime.ExitProgram(static_cast<uint8_t>(code)); });
   system_.driver.SetLineStartObserver([this](uint16_t number) { OnLineStart(number); });

@@ -5,6 +5,7 @@
 // machine (InputPath), the pacing (Pacer) and the early end (StopRequest).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,14 @@ namespace host {
 
 class Session {
  public:
-  // The program's path and parameters as the host's command line gave them.
+  // The program's path and parameters as the host's command line gave
+  // them, and its folder (none: the current folder).
   Session(const HostSettings& settings, const std::string& program_path,
-          const std::vector<std::string>& parameters);
+          const std::vector<std::string>& parameters, const std::filesystem::path& folder = {});
+
+  // The lines for the person who started the run, before it starts
+  // (start_notes.h).
+  std::vector<std::string> StartNotes();
 
   // A real-time run keeps in step with this clock (none: as fast as it goes).
   void PaceWith(WallClock* clock);
@@ -49,6 +55,7 @@ class Session {
   void GoLive(platform::VirtualTime when);
 
   HostSettings settings_;
+  std::filesystem::path folder_;
   platform::Machine machine_;
   intro::System system_;
   StopRequest stop_;

@@ -90,7 +90,7 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
                  "INTRO_HOST must be sdl or headless", &s.kind_asked);
   s.speed = s.kind == Kind::kSdl ? Speed::kRealtime : Speed::kFast;
   r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}}, s.speed,
-                  "INTRO_SPEED must be realtime or fast");
+                  "INTRO_SPEED must be realtime or fast", &s.speed_asked);
   s.capture_folder = Variable("INTRO_CAPTURE");
   r.Number("INTRO_HEAP_KB", 0, 576, s.heap_kb,
            "INTRO_HEAP_KB must be a number of KiB from 0 to 576");

@@ -64,6 +64,7 @@ struct HostSettings {
   enum class Kind { kSdl, kHeadless } kind = Kind::kHeadless;
   bool kind_asked = false;  // INTRO_HOST chose the kind: a window that cannot open is an error
   enum class Speed { kRealtime, kFast } speed = Speed::kFast;
+  bool speed_asked = false;                   // INTRO_SPEED chose it (else it follows the kind)
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds

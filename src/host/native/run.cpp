@@ -8,6 +8,7 @@
 #include "host/capture/capture.h"
 #include "host/core/session.h"
 #include "host/core/terminal.h"
+#include "host/native/program_folder.h"
 #include "host/native/restarts.h"
 #include "host/native/signals.h"
 #include "host/native/window_choice.h"
@@ -37,7 +38,7 @@ constexpr int kIdleWaitMs = 20;
 int RunOnce(const HostSettings& settings, const std::string& program_path,
             const std::vector<std::string>& parameters, std::unique_ptr<Front>& window,
             RestartRequests* requests) {
-  Session session(settings, program_path, parameters);
+  Session session(settings, program_path, parameters, ProgramFolder(parameters));
   // Before any window opens: SDL keeps signal handlers that are already there.
   SignalWatch signals(session.stop());
   SteadyClock clock;
@@ -63,9 +64,15 @@ int RunOnce(const HostSettings& settings, const std::string& program_path,
       std::fprintf(stderr, "intro: no window (%s)\n", error.c_str());
       return kHostFailedExit;
     }
-    if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
+    if (!window) {
+      std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
+      // As a headless run: as fast as it goes, unless INTRO_SPEED asked.
+      if (!settings.speed_asked) session.PaceWith(nullptr);
+    }
   }
   if (window) session.Add(*window);
+  for (const std::string& note : session.StartNotes())
+    std::fprintf(stderr, "intro: %s\n", note.c_str());
   if (requests) requests->Serve(session.stop());
   const int code = session.Run();
   if (requests) requests->Unserve();

@@ -1,8 +1,8 @@
 // The window of the SDL host: shows indexed pictures scaled into the window
 // (host/core/settings.h says how), and hands the person's actions to a
 // listener: closing, the screenshot key, keys as set-1 codes, the mouse.
-// The host's own keys, Alt+Enter (fullscreen) and F12 (screenshot), are
-// handled here and not passed on.
+// The host's own keys, Alt+Enter and F11 (fullscreen) and F12 (screenshot),
+// are handled here and not passed on (host_keys.h).
 #pragma once
 
 #include <array>
