@@ -1,5 +1,5 @@
 // The studio: the script of an intro in an editor with the checker's
-// findings under their lines, the members with their pictures, and the
+// findings at their lines, the members with their previews, and the
 // player's canvas. The toolkit's code runs in studio_kit.wasm (StudioKit);
 // the player is the page player's own intro.wasm.
 'use strict';
@@ -371,8 +371,13 @@ function openFiles(files) {
     return false;
   }
   const problems = kit.openBank(bank.bytes);
-  studio.extraFiles = files.filter((f) => f !== bank);
-  const config = files.find((f) => f.name.toUpperCase() === 'TOVAK.CFG');
+  // The files beside the bank under the names the player opens them by.
+  studio.extraFiles = [];
+  for (const name of ['TOVAK.CFG', 'TOVAK.TOP']) {
+    const file = files.find((f) => f.name.toUpperCase() === name);
+    if (file) studio.extraFiles.push({ name, bytes: file.bytes });
+  }
+  const config = studio.extraFiles.find((f) => f.name === 'TOVAK.CFG');
   kit.setConfig(config ? config.bytes : new Uint8Array(0));
   const script = kit.member(kScriptMember);
   editor.value = script ? bytesToText(script.bytes) : '';

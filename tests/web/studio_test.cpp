@@ -201,16 +201,16 @@ TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
 }
 
 TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
-  // The bridge again in its own colours, in stripes: a palette PNG, whose
-  // indexes the page keeps as `introkit build` keeps them.
+  // The bridge again in its own colours, in stripes above the dialogue
+  // panel and colour 0 in it: a palette PNG, whose indexes the page keeps
+  // as `introkit build` keeps them.
   IntroFolder intro;
   intro.Kit({"new", "project"});
   std::string error;
   const auto bridge = png::ReadIndexed(intro.path() / "project" / "bridge.png", &error);
   ASSERT_TRUE(bridge) << error;
-  std::vector<uint8_t> stripes(320 * 200);
-  for (size_t i = 0; i < stripes.size(); ++i)
-    stripes[i] = static_cast<uint8_t>(1 + (i / 320) % 200);
+  std::vector<uint8_t> stripes(320 * 200, 0);
+  for (size_t i = 0; i < 320 * 145; ++i) stripes[i] = static_cast<uint8_t>(1 + (i / 320) % 200);
   intro.WritePng("project/bridge.png", 320, 200, stripes, bridge->palette);
   fs::copy_file(intro.path() / "project" / "bridge.png", site_.path() / "bridge.png");
   intro.Kit({"build", "project", "."});
