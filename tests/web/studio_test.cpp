@@ -272,4 +272,18 @@ TEST_F(StudioPage, AModuleTheToolkitRefusesIsRefusedWithItsMessagesAndTheMusicSt
   }
 }
 
+TEST_F(StudioPage, TheWorkComesBackOnTheNextVisit) {
+  // A visit that edits line 13 (outside the test mode, so it is kept), then
+  // a plain visit in the same browser profile.
+  Server server(site_.path());
+  DumpDom(site_, server.Url("line=13&text=" + UrlEncoded("S[missing.pcx ]"), "studio.html"));
+  const std::string dom = DumpDom(site_, server.Url("", "studio.html"));
+  const std::vector<std::string> findings =
+      Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
+  ASSERT_EQ(findings.size(), 1u) << ElementText(dom, "<span id=\"status\"");
+  EXPECT_EQ(findings[0].rfind("intro.dlg:13: error: ", 0), 0u) << findings[0];
+  EXPECT_NE(ElementText(dom, "<span id=\"status\"").find("Your work from last time"),
+            std::string::npos);
+}
+
 }  // namespace
