@@ -354,6 +354,12 @@ function savedBank() {
   return kit.pack();
 }
 
+// The intro's folder as a zip: the bank and the files beside it, what
+// `intro -RUN` plays.
+function savedFolder() {
+  return storedZip([{ name: 'intro.-0', bytes: savedBank() }, ...studio.extraFiles]);
+}
+
 function download(name, bytes) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
@@ -516,6 +522,7 @@ function wire() {
   $('stop').addEventListener('click', stop);
   $('starter').addEventListener('click', () => openStarter());
   $('save').addEventListener('click', () => download('intro.-0', savedBank()));
+  $('save-zip').addEventListener('click', () => download('intro.zip', savedFolder()));
   $('save-cfg').addEventListener('click', () => {
     if (kit.config) download('TOVAK.CFG', kit.config);
   });
@@ -562,7 +569,7 @@ function wire() {
       inputQueue.push({ kind: kInputKey, code: event.code, press: false });
     }
   });
-  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-cfg']) $(id).disabled = false;
+  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-zip', 'save-cfg']) $(id).disabled = false;
 }
 
 // `line=N&text=TEXT` in the address: TEXT on line N.
@@ -579,7 +586,8 @@ function editLine() {
 // address `add` handed to the file input, as a person who picks it would),
 // checked and played fast (from line `at` when given); the title tells the
 // end, #findings the checker's lines, #frame-hashes each distinct frame
-// and, with `show=bank`, #bank the bytes Download gives, in base64.
+// and, with `show=bank` (or `show=zip`), #bank the bytes Download intro.-0
+// (or Download intro.zip) gives, in base64.
 async function runTest() {
   const added = params.get('add');
   if (added) {
@@ -596,6 +604,7 @@ async function runTest() {
   onRunEnd = (code, frames) => {
     $('frame-hashes').textContent = studio.hashes.join('\n');
     if (params.get('show') === 'bank') $('bank').textContent = toBase64(savedBank());
+    if (params.get('show') === 'zip') $('bank').textContent = toBase64(savedFolder());
     document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
   };
   play(Number(params.get('at') || 0));

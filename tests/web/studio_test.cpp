@@ -14,8 +14,8 @@ class StudioPage : public WebPage {
   void SetUp() override {
     WebPage::SetUp();
     if (IsSkipped()) return;
-    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio.css",
-                             "studio_kit.js", "studio_kit.wasm"}) {
+    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio_zip.js",
+                             "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
     fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
@@ -228,11 +228,12 @@ TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
   }
 }
 
-TEST_F(StudioPage, TheDownloadedBankPlaysNativelyWithThePagesFrames) {
+TEST_F(StudioPage, TheDownloadedBankAndFolderPlayNativelyWithThePagesFrames) {
   Server server(site_.path(), site_.path(), kReportServer);
   for (const auto& [browser, program] : kBrowsers) {
     SCOPED_TRACE(program);
     if (!FindProgram(program)) continue;
+    // The bank alone, played beside the starter's two files.
     const StudioResult page =
         BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=bank");
     ASSERT_EQ(page.title.rfind("studio exit=0 ", 0), 0) << page.title;
@@ -243,6 +244,24 @@ TEST_F(StudioPage, TheDownloadedBankPlaysNativelyWithThePagesFrames) {
     const e2e::RunResult native = intro.Run({"-RUN"});
     EXPECT_EQ(native.process.exit_code, 0) << native.process.err;
     EXPECT_EQ(ExpectedHashes(native), page.hashes);
+
+    // The folder as a zip, unpacked by Python's zipfile, which checks every
+    // entry's CRC.
+    const StudioResult zipped =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=zip");
+    IntroFolder unpacked;
+    unpacked.folder().Write("intro.zip", FromBase64(zipped.bank));
+    const auto unzip = test_support::RunProcess(
+        {FindProgram("python3").value_or("python3"), "-c",
+         "import sys, zipfile\n"
+         "z = zipfile.ZipFile('intro.zip')\n"
+         "sys.exit(z.testzip() or print(*sorted(z.namelist())) or z.extractall())"},
+        unpacked.path());
+    ASSERT_EQ(unzip.exit_code, 0) << unzip.err;
+    EXPECT_EQ(unzip.out, "TOVAK.CFG TOVAK.TOP intro.-0\n");
+    const e2e::RunResult from_zip = unpacked.Run({"-RUN"});
+    EXPECT_EQ(from_zip.process.exit_code, 0) << from_zip.process.err;
+    EXPECT_EQ(ExpectedHashes(from_zip), page.hashes);
   }
 }
 
