@@ -1,7 +1,10 @@
 #include "host/core/session.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <new>
 
+#include "host/core/exit_codes.h"
 #include "host/core/input_script.h"
 #include "host/core/sound_card.h"
 #include "host/core/text_rows.h"
@@ -9,6 +12,10 @@
 namespace host {
 
 namespace {
+
+// Enough for the fronts to finish their work (a summary, a final picture)
+// after the host ran out of memory.
+constexpr size_t kReserveBytes = 1u << 20;
 
 platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
                                             const std::string& program_path,
@@ -29,7 +36,8 @@ Session::Session(const HostSettings& settings, const std::string& program_path,
     : settings_(settings),
       machine_(MachineSettingsOf(settings, program_path, parameters)),
       system_(machine_),
-      input_(machine_) {
+      input_(machine_),
+      reserve_(std::make_unique_for_overwrite<char[]>(kReserveBytes)) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
 }
 
@@ -75,6 +83,18 @@ void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
   input_.Tick();
 }
 
+int Session::RunProgram() {
+  try {
+    return system_.Run();
+  } catch (const std::bad_alloc&) {
+    // The program cannot go on; what the fronts need to finish comes from
+    // the reserve.
+    reserve_.reset();
+    std::fputs("intro: out of memory: the host could not allocate what the run needs\n", stderr);
+    return kOutOfMemoryExit;
+  }
+}
+
 int Session::Run() {
   Connect();
   if (!fronts_.empty()) {
@@ -82,7 +102,7 @@ int Session::Run() {
     for (Front* front : fronts_) front->OnStart(screen_);
   }
   RunEnd end;
-  end.exit_code = system_.Run();
+  end.exit_code = RunProgram();
   machine_.dos().CloseAll();
   end.virtual_time = machine_.now();
   if (machine_.video_bios().InTextMode()) end.text_rows = NonBlankTextRows(machine_);

@@ -40,6 +40,8 @@ class Session {
 
  private:
   void Connect();
+  // The program's run; its exit code, or the host's when memory ran out.
+  int RunProgram();
   void OnRetrace(uint64_t count, platform::VirtualTime when);
 
   HostSettings settings_;
@@ -50,6 +52,7 @@ class Session {
   FrameSampler screen_;
   std::unique_ptr<Pacer> pacer_;
   std::vector<Front*> fronts_;
+  std::unique_ptr<char[]> reserve_;  // let go when the host runs out of memory
 };
 
 }  // namespace host
