@@ -46,13 +46,14 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
     int signal;
     int status;
     const char* host;
+    int times;  // sent back to back, well within a millisecond
   };
-  const Case cases[] = {{SIGINT, 130, "headless"},
-                        {SIGTERM, 143, "headless"},
-                        {SIGHUP, 129, "headless"},
-                        {SIGTERM, 143, "sdl"}};
+  const Case cases[] = {{SIGINT, 130, "headless", 1},  {SIGTERM, 143, "headless", 1},
+                        {SIGHUP, 129, "headless", 1},  {SIGTERM, 143, "sdl", 1},
+                        {SIGTERM, 143, "headless", 2}, {SIGINT, 130, "sdl", 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.signal));
+    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.signal) + " x" +
+                 std::to_string(c.times));
     const auto capture = folder.path() / "capture";
     std::filesystem::remove_all(capture);
     // Real time, so that the run is still going when the signal comes.
@@ -62,7 +63,7 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
                            {"INTRO_SPEED", "realtime"},
                            {"INTRO_CAPTURE", capture.string()}});
     WaitForFirstFrame(capture);
-    run.Signal(c.signal);
+    for (int i = 0; i < c.times; ++i) run.Signal(c.signal);
     const auto result = run.Wait();
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.killed_by, 0);

@@ -1,8 +1,9 @@
 // The signals that end a run: SIGINT, SIGTERM and SIGHUP. While a
 // SignalWatch lives, their handler only records a stop request with 128 +
 // the signal's number as the exit code (130, 143, 129); the run takes it as
-// any other stop request. A second signal of the same kind ends the process
-// at once, as if no handler were there.
+// any other stop request. Signals within a second of the first are the same
+// request; one later than that (the run did not end) ends the process at
+// once, as if no handler were there.
 #pragma once
 
 #include <signal.h>

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "host/sdl/display_loss.h"
 #include "host/sdl/letterbox.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/window.h"
@@ -27,6 +28,9 @@ class SdlWindow : public Window {
  public:
   explicit SdlWindow(const WindowSettings& settings) : settings_(settings) {}
   ~SdlWindow() override {
+    // Without its display there is no window left to take down: SDL would
+    // only talk to a connection that is gone.
+    if (display_.lost()) return;
     if (controller_) SDL_GameControllerClose(controller_);
     if (joystick_) SDL_JoystickClose(joystick_);
     if (window_) SDL_DestroyWindow(window_);
@@ -57,12 +61,14 @@ class SdlWindow : public Window {
       *error = SDL_GetError();
       return false;
     }
+    display_.Watch(window_);
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
   }
 
   void Show(const media::IndexedPicture& picture) override {
+    if (display_.lost()) return;
     const bool same_shape = picture.width == width_ && picture.height == height_ &&
                             picture.pixels.size() == pixels_.size();
     const bool same_palette = std::equal(picture.palette.begin(), picture.palette.end(),
@@ -96,11 +102,12 @@ class SdlWindow : public Window {
 
   void Pump(WindowListener& listener) override {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, listener);
+    while (!display_.lost() && SDL_PollEvent(&event)) Handle(event, listener);
     if (joystick_ || controller_) ReadJoystick();
   }
 
   void WaitEvents(WindowListener& listener, int timeout_ms) override {
+    if (display_.lost()) return;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout_ms)) Handle(event, listener);
     Pump(listener);
@@ -109,6 +116,7 @@ class SdlWindow : public Window {
   int64_t first_show_time() const override { return first_show_; }
   bool has_joystick() const override { return joystick_ || controller_; }
   JoystickState joystick() const override { return joystick_state_; }
+  bool display_lost() const override { return display_.lost(); }
 
  private:
   void Handle(const SDL_Event& event, WindowListener& listener) {
@@ -292,6 +300,7 @@ class SdlWindow : public Window {
   }
 
   WindowSettings settings_;
+  DisplayLossWatch display_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   int surface_width_ = 0, surface_height_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/core/exit_codes.h"
 #include "media/screenshot.h"
 #include "platform/machine.h"
 
@@ -38,8 +39,9 @@ void WindowFront::OnFrame(const FrameSampler& screen, bool changed, uint64_t,
   if (changed) window_->Show(screen.picture());
 }
 
-void WindowFront::TakeInput(InputPath& input, StopRequest&) {
+void WindowFront::TakeInput(InputPath& input, StopRequest& stop) {
   window_->Pump(*this);
+  if (EndedByLostDisplay(stop)) return;
   if (!window_->has_joystick()) return;
   const JoystickState state = window_->joystick();
   SticksState sticks;
@@ -78,8 +80,20 @@ void WindowFront::Hold(const FrameSampler& screen, StopRequest& stop) {
   if (!settings_.keep_text_window || screen.screen() != FrameSampler::Screen::kText || closes_ > 0)
     return;
   key_after_run_ = false;
-  while (!key_after_run_ && closes_ == 0 && !stop.requested())
+  while (!key_after_run_ && closes_ == 0 && !stop.requested()) {
     window_->WaitEvents(*this, kHoldWaitMs);
+    EndedByLostDisplay(stop);
+  }
+}
+
+bool WindowFront::EndedByLostDisplay(StopRequest& stop) {
+  if (!window_->display_lost()) return false;
+  if (!display_loss_told_) {
+    display_loss_told_ = true;
+    std::fputs("intro: the window's display is gone; the run ends\n", stderr);
+    stop.Request(kDisplayLostExit);
+  }
+  return true;
 }
 
 void WindowFront::WriteStats() const {
