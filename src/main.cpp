@@ -12,6 +12,21 @@
 
 namespace {
 
+// Under an address-space limit (ulimit -v) the stack cannot grow once the
+// heap has taken what is left, and the process would end with SIGSEGV in
+// whatever call went deepest, past any handler. So the stack takes its room
+// first: about three times what the deepest run has needed.
+[[gnu::noinline]] void ReserveStack() {
+  constexpr size_t kStackReserve = 512u << 10;
+  constexpr size_t kPage = 4096;
+  char room[kStackReserve];
+  for (size_t at = 0; at < kStackReserve; at += kPage) {
+    room[at] = 0;
+    // Kept: the writes are not optimised away, each page is really touched.
+    asm volatile("" : : "r"(room + at) : "memory");
+  }
+}
+
 int Main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (auto text = host::InformationRequest(parameters)) {
@@ -29,6 +44,7 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReserveStack();
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
