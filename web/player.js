@@ -75,7 +75,7 @@ window.IntroPage = {
   queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
   clockMs() { return performance.now() - runStart; },
   takeInput() { return inputQueue.shift(); },
-  runEnded(code, frames, textRows, virtualMs) {
+  runEnded(code, frames, textRows, virtualMs, digest) {
     running = false;
     const wallMs = performance.now() - runStart;
     document.getElementById('run-stats').textContent =
@@ -84,6 +84,9 @@ window.IntroPage = {
     if (textRows) { textScreen.textContent = textRows; textScreen.hidden = false; }
     const list = document.getElementById('frame-hashes');
     list.textContent = hashes.join('\n');
+    // The run's digest, line for line as the native player's golden runs
+    // (tests/golden) record it.
+    document.getElementById('digest').textContent = digest;
     document.title = `done exit=${code} frames=${frames}`;
     againButton.disabled = false;
     stopButton.disabled = true;

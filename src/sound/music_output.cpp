@@ -85,9 +85,7 @@ void MusicOutput::StartMusicOutput() {
   const uint32_t physical = MixBuffer.Linear();  // 11
   DmaPage = static_cast<uint16_t>(physical >> 16);
   DmaAddress = static_cast<uint16_t>(physical);
-  sequencer_.Song.Speed = 255;  // 12
-  sequencer_.ResetChannels();
-  sequencer_.HaltSequencer();
+  sequencer_.ResetForOutput();  // 12
   if (!dsp_.DspSetRate(OutputRate)) return AbandonStart("stays busy");  // 13
   const uint8_t irq = runtime_.config.SbIrq();                          // 14
   auto& dos = machine.dos();

@@ -52,8 +52,9 @@ struct OfflineRenderer::Parts {
     runtime.config.record[0] = device;
     machine.dos().SetConsoleSink({});
     machine.dos().SetHostReportSink([](std::string_view) {});
-    const uint16_t rate_code = device == 3 ? 8 : 16;
-    rate = OutputRateOf(rate_code);
+    // A device without music output renders at device 2's rate.
+    const uint16_t rate_code = runtime.config.SoundRateCode();
+    rate = OutputRateOf(rate_code != 0 ? rate_code : runtime::Config::SoundRateCode(2));
     block_length = BlockLengthOf(rate);
   }
 
@@ -96,9 +97,7 @@ bool OfflineRenderer::Load(std::span<const uint8_t> member, std::string* error) 
   }
   Sequencer& sequencer = parts_->sequencer;
   sequencer.BuildStepTable(parts_->rate);
-  sequencer.Song.Speed = 255;
-  sequencer.ResetChannels();
-  sequencer.HaltSequencer();
+  sequencer.ResetForOutput();
   sequencer.PlayMusic(parts_->module);
   parts_->master_volume = 255;
   return true;

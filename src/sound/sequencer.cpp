@@ -49,6 +49,12 @@ void Sequencer::UnmuteAllChannels() {
   for (uint8_t ch = 0; ch < kChannels; ++ch) UnmuteChannel(ch);
 }
 
+void Sequencer::ResetForOutput() {
+  Song.Speed = 255;
+  ResetChannels();
+  HaltSequencer();
+}
+
 void Sequencer::PlayMusic(uint16_t module) {
   if (!config_.SoundBlaster()) return;
   MuteAllChannels();

@@ -99,6 +99,9 @@ class Sequencer {
   void ResetChannels();
   void HaltSequencer() { Song.SequencerHalted = 1; }
   void ResumeSequencer() { Song.SequencerHalted = 0; }
+  // The song stopped and every channel silent, as the music output leaves
+  // them when it starts (and the offline renderer before its song).
+  void ResetForOutput();
   void PlayMusic(uint16_t module);
   void SequencerTick();
   void ProcessRow();

@@ -50,7 +50,7 @@ TEST(DemoTune, PlaysAsWrittenWithinThePlayersLimits) {
 }
 
 TEST(DemoTune, AMinuteThatLoopsPastItsIntro) {
-  const SongWalk walk = WalkSong(DemoTuneModule());
+  const SongWalk walk = WalkSong(DemoTuneModule()).value();
   EXPECT_GE(TickSeconds(walk.ticks, 2), 55.0);
   EXPECT_LE(TickSeconds(walk.ticks, 2), 65.0);
   EXPECT_EQ(walk.repeat_order, 1);  // the intro plays once
@@ -72,7 +72,7 @@ TEST(DemoTune, FourChannelsSoundAndTheMixNeverWraps) {
   sound::OfflineRenderer renderer(2);
   std::string error;
   ASSERT_TRUE(renderer.Load(DemoTune(), &error)) << error;
-  const uint32_t ticks = WalkSong(DemoTuneModule()).ticks;
+  const uint32_t ticks = WalkSong(DemoTuneModule()).value().ticks;
   const std::vector<uint8_t> pcm = renderer.Render(ticks);
   std::set<uint8_t> channels_with_notes;
   for (const sound::NoteEvent& e : renderer.note_events()) {

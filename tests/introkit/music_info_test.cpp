@@ -55,7 +55,7 @@ TEST(SongWalk, PlayingTimeAtThePlayersTiming) {
     ClassicModule module = SmallModule(c.patterns);
     for (const auto& [pattern, row, cell] : c.cells)
       CellAt(module.patterns[pattern], row, 1) = cell;
-    const SongWalk walk = WalkSong(module);
+    const SongWalk walk = WalkSong(module).value();
     EXPECT_EQ(walk.ticks, c.ticks);
     EXPECT_EQ(walk.rows, c.rows);
     EXPECT_EQ(walk.repeat_order, c.repeat_order);

@@ -173,7 +173,7 @@ ClassicModule CommonEffectsModule() {
 TEST(LibxmpPeer, SameNoteTimesAndPitchesForTheCommonEffects) {
   REQUIRE_LIBXMP();
   const ClassicModule module = CommonEffectsModule();
-  const uint32_t ticks = WalkSong(module).ticks;
+  const uint32_t ticks = WalkSong(module).value().ticks;
   const PackResult packed = PackModule(module);
   ASSERT_TRUE(packed.member) << packed.error;
   const std::vector<NoteStart> ours = OurNoteStarts(*packed.member, ticks);
@@ -318,7 +318,7 @@ TEST(LibxmpPeer, ForeignModuleThroughFromModPlaysWithLibxmpsNoteTimes) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const ModReadResult read = ReadClassicModule(mod);
   ASSERT_TRUE(read.module) << read.error;
-  const uint32_t ticks = WalkSong(*read.module).ticks;
+  const uint32_t ticks = WalkSong(*read.module).value().ticks;
   const std::vector<NoteStart> ours = OurNoteStarts(folder.Read("FOREIGN.4MD"), ticks);
   const std::vector<NoteStart> theirs = XmpNoteStarts(mod, ticks);
   // Orders 1, 0, 1 at speed 6; then, at the speed 4 that pattern 0 set,

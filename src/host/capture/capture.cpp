@@ -72,10 +72,7 @@ void Capture::Check(std::ofstream& file, const char* name) {
 void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t retrace,
                       platform::VirtualTime when) {
   if (!failure_.empty()) return;  // a capture with a hole would mislead
-  if (screen.screen() != FrameSampler::Screen::kGraphics) return;
-  // The first graphics frame is always recorded, even one the card showed
-  // before the run.
-  if (!screen.graphics_changed() && !frames_.empty()) return;
+  if (!screen.IsNewFrame(frames_.empty())) return;
   const size_t index = frames_.size() + 1;
   const std::string file = FrameName(index);
   std::string error;
@@ -162,8 +159,6 @@ void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
 }
 
 void Capture::WriteAudio() {
-  // What has played of a block still running at the end belongs to the run.
-  machine_.sound_blaster().FlushPlayed();
   if (audio_.empty()) return;
   if (!wav::WriteMono8(folder_ / "audio.wav", audio_rate_, audio_))
     Fail("cannot write " + (folder_ / "audio.wav").string());

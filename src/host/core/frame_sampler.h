@@ -79,6 +79,12 @@ class FrameSampler {
   // The last sample of graphics mode changed its picture (the capture's
   // frames: a text screen in between does not make a new one).
   bool graphics_changed() const { return graphics_changed_; }
+  // Whether this sample is a new frame of a run's record (the capture's,
+  // the page's, the digest's): a graphics picture that changed, or the
+  // first graphics picture (`first`), even one the card showed before it.
+  bool IsNewFrame(bool first) const {
+    return screen_ == Screen::kGraphics && (graphics_changed_ || first);
+  }
   const GraphicsImage& graphics() const { return graphics_; }
   // What the window and screenshots show.
   media::IndexedPicture picture() const;

@@ -85,7 +85,11 @@ void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
 
 int Session::RunProgram() {
   try {
-    return system_.Run();
+    const int exit_code = system_.Run();
+    // What has played of a block still running at the end belongs to the
+    // run, for every front.
+    machine_.sound_blaster().FlushPlayed();
+    return exit_code;
   } catch (const std::bad_alloc&) {
     // The program cannot go on; what the fronts need to finish comes from
     // the reserve.

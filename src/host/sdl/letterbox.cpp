@@ -42,6 +42,14 @@ Rect PictureArea(int window_width, int window_height, int picture_width, int pic
   return Centred(window_width, window_height, std::max(width, 1), std::max(height, 1));
 }
 
+PicturePlace PlaceOnPicture(const Rect& area, int x, int y) {
+  auto fraction = [](int at, int start, int length) {
+    if (length <= 1) return 0.0;
+    return std::clamp(static_cast<double>(at - start) / (length - 1), 0.0, 1.0);
+  };
+  return {fraction(x, area.x, area.width), fraction(y, area.y, area.height)};
+}
+
 void WindowSize(int scale, bool four_by_three, int& width, int& height) {
   width = 320 * scale;
   height = four_by_three ? width * 3 / 4 : 200 * scale;

@@ -18,6 +18,15 @@ struct Rect {
 Rect PictureArea(int window_width, int window_height, int picture_width, int picture_height,
                  bool four_by_three, bool integer_scaling);
 
+// The pointer at window pixel (x, y) as a place over the picture in
+// `area`: from (0, 0) at its first pixel to (1, 1) at its last, so that the
+// picture's edges reach the ends of the mouse driver's range; a pixel of
+// the bars around it is clipped to the nearest edge.
+struct PicturePlace {
+  double x = 0, y = 0;
+};
+PicturePlace PlaceOnPicture(const Rect& area, int x, int y);
+
 // The window's size for a scale factor: scale x 320 across.
 void WindowSize(int scale, bool four_by_three, int& width, int& height);
 

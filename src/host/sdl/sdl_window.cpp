@@ -156,11 +156,8 @@ class SdlWindow : public Window {
 
   void MousePosition(int x, int y, uint8_t buttons, WindowListener& listener) {
     if (area_.width <= 0 || area_.height <= 0) return;
-    auto fraction = [](int at, int start, int length) {
-      return std::clamp(static_cast<double>(at - start) / length, 0.0, 1.0);
-    };
-    listener.OnMouse(fraction(x, area_.x, area_.width), fraction(y, area_.y, area_.height),
-                     buttons);
+    const PicturePlace place = PlaceOnPicture(area_, x, y);
+    listener.OnMouse(place.x, place.y, buttons);
   }
 
   void HandleKey(const SDL_KeyboardEvent& key, WindowListener& listener) {

@@ -38,8 +38,9 @@ EM_JS(int, intro_next_input, (char* code, int code_size, double* values), {
   }
   return event.kind;
 });
-EM_JS(void, intro_run_ended, (int code, double frames, const char* rows, double virtual_ms), {
-  IntroPage.runEnded(code, frames, UTF8ToString(rows), virtual_ms);
+EM_JS(void, intro_run_ended, (int code, double frames, const char* rows, double virtual_ms,
+                              const char* digest), {
+  IntroPage.runEnded(code, frames, UTF8ToString(rows), virtual_ms, UTF8ToString(digest));
 });
 // clang-format on
 
@@ -82,8 +83,9 @@ PageInput NextInput() {
   return input;
 }
 
-void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms) {
-  intro_run_ended(exit_code, static_cast<double>(frames), text_rows, virtual_ms);
+void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms,
+              const char* digest) {
+  intro_run_ended(exit_code, static_cast<double>(frames), text_rows, virtual_ms, digest);
 }
 
 }  // namespace host::web

@@ -23,8 +23,10 @@ void Yield(uint32_t ms);
 // One input event the page has queued since the last call, or none.
 PageInput NextInput();
 // The run ended: its exit code, the distinct frames shown and, for an end
-// in text mode, the text screen's non-blank rows.
-// `virtual_ms` is the run's length on the machine's clock.
-void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms);
+// in text mode, the text screen's non-blank rows. `virtual_ms` is the
+// run's length on the machine's clock; `digest` the run's digest lines
+// (host/core/run_digest.h) in the test mode, else empty.
+void RunEnded(int exit_code, size_t frames, const char* text_rows, double virtual_ms,
+              const char* digest);
 
 }  // namespace host::web

@@ -13,17 +13,8 @@ constexpr double kFastYieldEveryMs = 25;
 constexpr double kLateYieldEveryMs = 50;
 }  // namespace
 
-uint64_t FrameHash(const uint8_t* bytes, size_t size) {
-  uint64_t hash = 0xcbf29ce484222325ull;
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x100000001b3ull;
-  }
-  return hash;
-}
-
-WebFront::WebFront(const HostSettings& settings)
-    : realtime_(settings.speed == HostSettings::Speed::kRealtime) {}
+WebFront::WebFront(const HostSettings& settings, const DigestFront* digest)
+    : realtime_(settings.speed == HostSettings::Speed::kRealtime), digest_(digest) {}
 
 int64_t WebFront::NowNs() const { return static_cast<int64_t>(PageClockMs() * kNanosecondsPerMs); }
 
@@ -34,9 +25,7 @@ void WebFront::Wait(int64_t ns) {
 
 void WebFront::OnFrame(const FrameSampler& screen, bool, uint64_t, platform::VirtualTime) {
   // The page counts the frames the capture records.
-  if (screen.screen() == FrameSampler::Screen::kGraphics &&
-      (screen.graphics_changed() || frames_ == 0))
-    Present(screen.graphics().rgb());
+  if (screen.IsNewFrame(frames_ == 0)) Present(screen.graphics().rgb());
 }
 
 void WebFront::Present(const std::vector<uint8_t>& rgb) {
@@ -49,7 +38,8 @@ void WebFront::Present(const std::vector<uint8_t>& rgb) {
     rgba_[i * 4 + 2] = rgb[i * 3 + 2];
     rgba_[i * 4 + 3] = 0xFF;
   }
-  const uint64_t hash = FrameHash(rgb.data(), rgb.size());
+  // The same hash as the digest's.
+  const uint64_t hash = Fnv1a64(rgb);
   PresentFrame(rgba_.data(), rgba_.size(), static_cast<uint32_t>(hash),
                static_cast<uint32_t>(hash >> 32));
 }
@@ -74,7 +64,8 @@ void WebFront::OnAudio(platform::VirtualTime when, uint32_t rate, std::span<cons
 
 void WebFront::OnRunEnd(RunEnd& end) {
   RunEnded(end.exit_code, frames_, end.text_rows.c_str(),
-           static_cast<double>(end.virtual_time) / kNanosecondsPerMs);
+           static_cast<double>(end.virtual_time) / kNanosecondsPerMs,
+           digest_ ? digest_->Text().c_str() : "");
 }
 
 }  // namespace host::web

@@ -10,13 +10,16 @@
 
 #include "host/core/front.h"
 #include "host/core/pacer.h"
+#include "host/core/run_digest.h"
 #include "host/core/settings.h"
 
 namespace host::web {
 
 class WebFront : public Front, public WallClock {
  public:
-  explicit WebFront(const HostSettings& settings);
+  // `digest`: the run's digest, which the test mode shows at the end (none
+  // outside it).
+  WebFront(const HostSettings& settings, const DigestFront* digest);
 
   FrontDevices devices() const override { return {false, true}; }
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
@@ -33,12 +36,10 @@ class WebFront : public Front, public WallClock {
   void Present(const std::vector<uint8_t>& rgb);
 
   bool realtime_;
+  const DigestFront* digest_;
   double last_yield_ms_ = 0;
   size_t frames_ = 0;
   std::vector<uint8_t> rgba_;
 };
-
-// 64-bit FNV-1a over a byte string: the frame hash the test mode reports.
-uint64_t FrameHash(const uint8_t* bytes, size_t size);
 
 }  // namespace host::web

@@ -3,41 +3,44 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <unordered_set>
 
 #include "music/music_pack.h"
+#include "runtime/config.h"
+#include "sound/music_output.h"
+#include "sound/offline_renderer.h"
+#include "sound/sequencer.h"
 
 namespace introkit {
 namespace {
 
-constexpr uint8_t kPositionJump = 11;
-constexpr uint8_t kPatternBreak = 13;
-constexpr uint8_t kSetSpeed = 15;
-constexpr uint8_t kStartSpeed = 6;
 constexpr size_t kMinLoopBytes = 20;
+// The walk's timing does not depend on the rate; any card will do.
+constexpr uint8_t kWalkDevice = 2;
+// The speed key of a row that sets the speed itself: it plays the same
+// whatever the speed it is entered with.
+constexpr uint64_t kRowSetsSpeed = 256;
 
-// The effect names, by number, as the player plays them.
+// The effect names, by number; which of them the player applies is the
+// player's own table.
 constexpr std::array<const char*, 16> kEffectNames = {
-    "arpeggio, ignored",
+    "arpeggio",
     "slide up",
     "slide down",
     "tone portamento",
-    "vibrato, ignored",
+    "vibrato",
     "tone portamento and volume slide",
-    "vibrato and volume slide, ignored",
-    "tremolo, ignored",
-    "panning, ignored",
-    "sample offset, ignored",
+    "vibrato and volume slide",
+    "tremolo",
+    "panning",
+    "sample offset",
     "volume slide",
     "position jump",
     "set volume",
     "pattern break",
-    "extended, ignored",
+    "extended",
     "set speed",
-};
-
-struct RowEnd {
-  bool moved = false;
-  uint8_t order = 0;
 };
 
 std::string Format(const char* format, double value) {
@@ -78,7 +81,9 @@ std::string EffectsLine(const ClassicModule& module) {
   for (size_t e = 0; e < cells.size(); ++e) {
     if (cells[e] == 0) continue;
     line += std::string(any ? "," : "") + " " + Hex(static_cast<unsigned>(e)) + " (" +
-            kEffectNames[e] + ") " + std::to_string(cells[e]) + " cells";
+            kEffectNames[e] +
+            (sound::kEffectTable[e] == sound::RowEffect::kNothing ? ", ignored" : "") + ") " +
+            std::to_string(cells[e]) + " cells";
     any = true;
   }
   return any ? line : line + " none";
@@ -96,59 +101,62 @@ size_t HeapBytes(const ClassicModule& module) {
   return paragraphs * kParagraph;
 }
 
+// Whether the row the sequencer is about to process sets the speed: the row
+// is processed twice, entered with two speeds, by the player's own code,
+// and the sequencer is left as it was.
+bool RowSetsSpeed(sound::Sequencer& sequencer) {
+  const sound::SongState song = sequencer.Song;
+  const auto channels = sequencer.Channels;
+  uint8_t after[2];
+  for (uint8_t entered = 0; entered < 2; ++entered) {
+    sequencer.Song.Speed = entered;
+    sequencer.ProcessRow();
+    after[entered] = sequencer.Song.Speed;
+    sequencer.Song = song;
+    sequencer.Channels = channels;
+  }
+  return after[0] == after[1];
+}
+
 }  // namespace
 
-SongWalk WalkSong(const ClassicModule& module) {
+std::optional<SongWalk> WalkSong(const ClassicModule& module) {
+  // Where the song goes depends on its orders and patterns only: the walk
+  // loads the module without its samples, so that no sample limit stops it.
+  ClassicModule song = module;
+  for (ModSample& sample : song.samples) sample.data.clear();
+  const PackResult packed = PackModule(song);
+  if (!packed.member) return std::nullopt;
+  sound::OfflineRenderer renderer(kWalkDevice);
+  renderer.set_record_events(false);
+  if (!renderer.Load(*packed.member, nullptr)) return std::nullopt;
+  sound::Sequencer& sequencer = renderer.sequencer();
   SongWalk walk;
-  uint8_t order = 0, row = 0, speed = kStartSpeed;
-  // A row entered again with the same speed plays on as before; a row that
-  // sets the speed itself does so whatever the speed it is entered with.
-  constexpr size_t kRowSetsSpeed = 256;
-  constexpr size_t kSpeedKeys = 257;
-  // The walk never leaves the orders below the song length (order 0 when
-  // that is 0), so only those are kept.
-  const size_t orders = std::max<size_t>(1, std::min<size_t>(module.song_length, kModOrders));
-  std::vector<bool> seen(orders * kModRows * kSpeedKeys);  // by order, row, speed key
+  std::unordered_set<uint64_t> seen;  // rows played, by position and speed key
   while (true) {
-    const size_t pattern = module.orders[order];
-    std::array<ModCell, kModChannels> cells{};
-    if (pattern < module.patterns.size()) {
-      for (size_t ch = 0; ch < kModChannels; ++ch)
-        cells[ch] = CellAt(module.patterns[pattern], row, ch);
-    }
-    bool sets_speed = false;
-    for (const ModCell& cell : cells) sets_speed |= cell.effect == kSetSpeed;
-    const size_t state = (size_t{order} * kModRows + row) * kSpeedKeys +
-                         (sets_speed ? kRowSetsSpeed : size_t{speed});
-    if (seen[state]) break;
-    seen[state] = true;
-    bool break_pending = false;
-    uint8_t next_order = order;
-    for (const ModCell& cell : cells) {
-      if (cell.effect == kSetSpeed) speed = cell.parameter;
-      if (cell.effect == kPositionJump) {
-        break_pending = true;
-        next_order = static_cast<uint8_t>(cell.parameter - 1);
-      }
-      if (cell.effect == kPatternBreak) break_pending = true;
-    }
-    walk.ticks += speed == 0 ? 256 : speed;
+    // The ticks of the row's effects change no position: they are counted
+    // and skipped, down to the tick that processes the next row.
+    sound::SongState& state = sequencer.Song;
+    walk.ticks += static_cast<uint8_t>(state.TickCountdown - 1);
+    state.TickCountdown = 1;
+    const bool sets_speed = RowSetsSpeed(sequencer);
+    const uint64_t key = (uint64_t{state.OrderPosition} << 32) | (uint64_t{state.RowOffset} << 16) |
+                         (sets_speed ? kRowSetsSpeed : state.Speed);
+    if (!seen.insert(key).second) break;
+    sequencer.SequencerTick();
+    ++walk.ticks;
     ++walk.rows;
-    ++row;
-    if (break_pending || row == kModRows) {
-      order = static_cast<uint8_t>(next_order + 1);
-      // The player's test against the song length; the order list holds 128.
-      if (order >= std::min<size_t>(module.song_length, kModOrders)) order = 0;
-      row = 0;
-    }
   }
-  walk.repeat_order = order;
-  walk.repeat_row = row;
+  const sound::SongState& state = sequencer.Song;
+  walk.repeat_order = state.OrderPosition;
+  walk.repeat_row = static_cast<uint8_t>((state.RowOffset % sound::format::kPatternSize) /
+                                         sound::format::kRowSize);
   return walk;
 }
 
-double TickSeconds(uint32_t ticks, int device) {
-  return device == 3 ? ticks * 164.0 / 8196.0 : ticks * 328.0 / 16393.0;
+double TickSeconds(uint32_t ticks, uint8_t device) {
+  const uint16_t rate = sound::OutputRateOf(runtime::Config::SoundRateCode(device));
+  return static_cast<double>(ticks) * sound::BlockLengthOf(rate) / rate;
 }
 
 std::vector<std::string> DescribeModule(const ClassicModule& module) {
@@ -169,7 +177,12 @@ std::vector<std::string> DescribeModule(const ClassicModule& module) {
   lines.push_back(EffectsLine(module));
   lines.push_back("memory: " + std::to_string(HeapBytes(module)) +
                   " bytes of the player's heap (record, patterns, samples)");
-  const SongWalk walk = WalkSong(module);
+  const std::optional<SongWalk> played = WalkSong(module);
+  if (!played) {
+    lines.push_back("playing time: unknown, the player cannot load the song");
+    return lines;
+  }
+  const SongWalk& walk = *played;
   lines.push_back(
       "playing time: " + std::to_string(walk.ticks) + " ticks in " + std::to_string(walk.rows) +
       " rows, " + Format("%.2f s", TickSeconds(walk.ticks, 2)) + " at device 2, " +

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,10 @@
 
 namespace introkit {
 
-// The song walked row by row as the player's sequencer walks it (speed,
-// position jump, pattern break, the pattern's end), until it comes back to
-// a row it has already played at the same speed.
+// The song walked row by row by the player's own sequencer (speed, position
+// jump, pattern break, the pattern's end), until it comes back to a row it
+// has already played at the same speed. None when the player cannot load
+// the song's orders and patterns.
 struct SongWalk {
   uint32_t ticks = 0;  // one tick is one mixed block
   uint32_t rows = 0;
@@ -19,11 +21,12 @@ struct SongWalk {
   uint8_t repeat_row = 0;
 };
 
-SongWalk WalkSong(const ClassicModule& module);
+std::optional<SongWalk> WalkSong(const ClassicModule& module);
 
-// The seconds that `ticks` last at a device's rate: device 2 mixes blocks
-// of 328 samples at 16393 Hz, device 3 blocks of 164 at 8196 Hz.
-double TickSeconds(uint32_t ticks, int device);
+// The seconds that `ticks` last at a device's rate, as the player's music
+// output sizes its blocks (device 2: 328 samples at 16393 Hz, device 3: 164
+// at 8196 Hz).
+double TickSeconds(uint32_t ticks, uint8_t device);
 
 // The info lines of a packed module: song, patterns, samples with lengths
 // and loops as the player takes them, effects used, playing time.

@@ -68,10 +68,10 @@ int MusicRender(const std::filesystem::path& in, const std::filesystem::path& ou
     console.err << name << ": the player refuses this member: " << error << "\n";
     return kExitDataProblem;
   }
-  const double length =
-      seconds ? *seconds
-              : std::min(kMaxDefaultRenderSeconds,
-                         static_cast<double>(WalkSong(*unpacked.module).ticks) / kBlocksPerSecond);
+  // The renderer has loaded the song, so the walk can load it too.
+  const std::optional<SongWalk> walk = WalkSong(*unpacked.module);
+  const double played = walk ? static_cast<double>(walk->ticks) / kBlocksPerSecond : 0.0;
+  const double length = seconds ? *seconds : std::min(kMaxDefaultRenderSeconds, played);
   const auto blocks = static_cast<uint32_t>(std::lround(length * kBlocksPerSecond));
   renderer.set_record_events(false);
   const std::vector<uint8_t> pcm = renderer.Render(blocks);
