@@ -37,7 +37,7 @@ Session::Session(const HostSettings& settings, const std::string& program_path,
       machine_(MachineSettingsOf(settings, program_path, parameters)),
       system_(machine_),
       input_(machine_),
-      reserve_(std::make_unique_for_overwrite<char[]>(kReserveBytes)) {
+      reserve_(new char[kReserveBytes]) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
 }
 
