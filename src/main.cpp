@@ -7,25 +7,11 @@
 #include "host/core/exit_codes.h"
 #include "host/core/settings.h"
 #include "host/native/run.h"
+#include "host/native/stack_reserve.h"
 #include "host/native/usage.h"
 #include "host/native/window_choice.h"
 
 namespace {
-
-// Under an address-space limit (ulimit -v) the stack cannot grow once the
-// heap has taken what is left, and the process would end with SIGSEGV in
-// whatever call went deepest, past any handler. So the stack takes its room
-// first: about three times what the deepest run has needed.
-[[gnu::noinline]] void ReserveStack() {
-  constexpr size_t kStackReserve = 512u << 10;
-  constexpr size_t kPage = 4096;
-  char room[kStackReserve];
-  for (size_t at = 0; at < kStackReserve; at += kPage) {
-    room[at] = 0;
-    // Kept: the writes are not optimised away, each page is really touched.
-    asm volatile("" : : "r"(room + at) : "memory");
-  }
-}
 
 int Main(int argc, char** argv) {
   std::vector<std::string> parameters(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -44,7 +30,10 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ReserveStack();
+  if (!host::ReserveStack()) {
+    std::fputs("intro: out of memory: no room for the stack\n", stderr);
+    return host::kOutOfMemoryExit;
+  }
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -96,8 +96,7 @@ TEST(MemoryLimit, RunningOutOfMemoryEndsWithALineAndACodeNeverASignal) {
   });
 
   // The lines each ending may print, after the program's own.
-  const std::string out_of_memory =
-      "intro: out of memory: the host could not allocate what the run needs\n";
+  const std::string out_of_memory = "intro: out of memory: ";
   const std::string incomplete = "intro: the capture is incomplete: ";
   std::set<int> codes;
   for (uint64_t limit = loads; limit < plays; limit += kStepKiB) {
