@@ -50,7 +50,8 @@ struct OfflineRenderer::Parts {
         loader(runtime, nullptr),
         sequencer(machine.memory(), runtime.config) {
     runtime.config.record[0] = device;
-    machine.dos().SetConsoleSink({});
+    // What the player would print as it stops is the reason a load fails.
+    machine.dos().SetConsoleSink([this](std::string_view text) { console.append(text); });
     machine.dos().SetHostReportSink([](std::string_view) {});
     // A device without music output renders at device 2's rate.
     const uint16_t rate_code = runtime.config.SoundRateCode();
@@ -66,6 +67,7 @@ struct OfflineRenderer::Parts {
   uint8_t master_volume = 255;
   uint16_t rate = 0;
   uint16_t block_length = 0;
+  std::string console;
 };
 
 OfflineRenderer::OfflineRenderer(uint8_t device, bool halve_samples)
@@ -88,8 +90,11 @@ bool OfflineRenderer::Load(std::span<const uint8_t> member, std::string* error) 
   std::optional<std::string> problem;
   try {
     problem = parts_->loader.ReadPackedModule(source, parts_->module, halve_samples_);
-  } catch (const platform::ProcessExit&) {
-    problem = "the module does not fit the player's memory";
+  } catch (const platform::ProcessExit& exit) {
+    std::string said = parts_->console;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    problem = "the player ends with exit code " + std::to_string(exit.code) +
+              (said.empty() ? std::string() : ": " + said);
   }
   if (problem) {
     if (error) *error = *problem;

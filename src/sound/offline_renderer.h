@@ -46,7 +46,9 @@ class OfflineRenderer {
   OfflineRenderer(const OfflineRenderer&) = delete;
   OfflineRenderer& operator=(const OfflineRenderer&) = delete;
 
-  // False with a reason when the member breaks the player's limits.
+  // False with a reason when the member breaks the player's limits: the
+  // loader's own, or what the player prints as it ends (a heap block too
+  // large for it, say) with its exit code.
   bool Load(std::span<const uint8_t> member, std::string* error);
 
   uint16_t output_rate() const;

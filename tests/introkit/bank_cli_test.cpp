@@ -1,5 +1,6 @@
 // The bank commands run as the real program on files in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <set>
@@ -78,10 +79,27 @@ TEST_F(BankCli, PackHonoursModeAndDictionary) {
   }
 }
 
+// A bank of a private file is as private: no permission bit that one of its
+// files lacks.
+TEST_F(BankCli, PackKeepsThePermissionBitsOfItsFilesAtMost) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::filesystem::permissions(folder_ / "a.txt", std::filesystem::perms(0640));
+  std::filesystem::permissions(folder_ / "pic.pcx", std::filesystem::perms(0604));
+  ASSERT_EQ(Kit(folder_, {"bank", "pack", "BANK.-0", "a.txt", "pic.pcx"}).exit_code, 0);
+  const auto bits = std::filesystem::status(folder_ / "BANK.-0").permissions();
+  EXPECT_EQ(static_cast<unsigned>(bits), 0600u & ~mask);
+  ASSERT_EQ(Kit(folder_, {"bank", "pack", "OPEN.-0", "EMPTY"}).exit_code, 0);
+  EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(folder_ / "OPEN.-0").permissions()),
+            0666u & ~mask);
+}
+
 TEST_F(BankCli, FailedPackWritesNothing) {
   std::filesystem::create_directory(folder_ / "sub");
   folder_.Write("sub/A.TXT", "other");
   folder_.Write("averyveryverylongname", "x");
+  folder_.Write("tab\tname", "x");
+  folder_.Write("\xC3\xA9t\xC3\xA9", "x");
   struct Case {
     std::vector<std::string> files;
     std::string message;
@@ -90,6 +108,12 @@ TEST_F(BankCli, FailedPackWritesNothing) {
       {{"a.txt", "averyveryverylongname"},
        "averyveryverylongname: member name AVERYVERYVERYLONGNAME is longer than 12"},
       {{"a.txt", "sub/A.TXT"}, "sub/A.TXT: member name A.TXT is given twice"},
+      {{"a.txt", "tab\tname"},
+       "tab\tname: member name TAB\\x09NAME holds a byte that is no "
+       "printable ASCII character"},
+      {{"a.txt", "\xC3\xA9t\xC3\xA9"},
+       "\xC3\xA9t\xC3\xA9: member name \\xC3\\xA9T\\xC3\\xA9 holds a "
+       "byte that is no printable ASCII character"},
       {{"a.txt", "missing.bin"}, "missing.bin: cannot open"},
   };
   folder_.Write("BANK", "the old bank");

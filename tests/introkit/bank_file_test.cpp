@@ -191,9 +191,21 @@ TEST(BankPack, MembersRoundTripWithTheModeAndDictionaryAsked) {
 
 TEST(BankPack, AcceptsOnlyNamesThePlayerCanFindAndExtractCanWrite) {
   const std::vector<std::pair<std::string, bool>> names = {
-      {"A", true},    {"ABCDEFGH.XYZ", true}, {"ABCDEFGHI.XYZ", false},
-      {"", false},    {".", false},           {"..", false},
-      {"A/B", false}, {"A\\B", false},        {"lower", false},
+      {"A", true},
+      {"ABCDEFGH.XYZ", true},
+      {"ABCDEFGHI.XYZ", false},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"A/B", false},
+      {"A\\B", false},
+      {"lower", false},
+      {"A\tB", false},
+      {"A\x1F", false},
+      {"A\x7F", false},
+      {"\xC3\x84.PCX", false},
+      {"A B~", true},
+      {"!#$%&'()", true},
   };
   for (const auto& [name, ok] : names) {
     EXPECT_EQ(!MemberNameProblem(name).has_value(), ok) << name;

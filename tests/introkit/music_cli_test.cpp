@@ -176,6 +176,10 @@ TEST(MusicCli, BadUsage) {
       {"music", "render", "IN.4MD", "out.wav", "--seconds", "0"},
       {"music", "render", "IN.4MD", "out.wav", "--seconds", "3601"},
       {"music", "render", "IN.4MD", "out.wav", "--seconds", "long"},
+      {"music", "render", "IN.4MD", "out.wav", "--seconds", "nan"},
+      {"music", "render", "IN.4MD", "out.wav", "--seconds", "inf"},
+      {"music", "render", "IN.4MD", "out.wav", "--seconds", "-inf"},
+      {"music", "render", "IN.4MD", "out.wav", "--seconds", "-1"},
       {"music", "info", "A.4MD", "B.4MD"},
   };
   for (const auto& arguments : cases) {

@@ -100,9 +100,11 @@ TEST(ProjectFile, RefusalsNameTheLine) {
        "intro.toml:2: unknown configuration field \"SoundCard\""},
       {good + good, "intro.toml:5: member INTRO.DLG is named twice"},
       {good + "[[member]]\nname = \"toolonganame.pcx\"\nsource = \"a.png\"\nconvert = \"pcx\"\n",
-       "intro.toml:6: member name \"toolonganame.pcx\""},
+       "intro.toml:6: member name TOOLONGANAME.PCX is longer than 12 characters (written "
+       "\"toolonganame.pcx\")"},
       {good + "[[member]]\nname = \"a\\u0001.pcx\"\nsource = \"a.png\"\nconvert = \"pcx\"\n",
-       "intro.toml:6: member name \"a\\x01.pcx\": holds a byte that is no printable ASCII"},
+       "intro.toml:6: member name A\\x01.PCX holds a byte that is no printable ASCII character "
+       "(written \"a\\x01.pcx\")"},
       {good + "[[member]]\nname = \"a.pcx\"\nsource = \"a.png\"\nconvert = \"gif\"\n",
        "intro.toml:8: convert must be one of copy pcx images font music anim"},
       {good + "[[member]]\nname = \"a.pcx\"\nconvert = \"pcx\"\n",

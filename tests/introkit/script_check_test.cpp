@@ -9,6 +9,8 @@
 
 #include "bank/bank.h"
 #include "images/image_records.h"
+#include "introkit/music_fixture.h"
+#include "music/music_pack.h"
 #include "pcx/pcx_file.h"
 #include "script/script_commands.h"
 #include "script/script_lines.h"
@@ -36,11 +38,13 @@ Bytes Faces(size_t count) {
   return EncodeRecords(records);
 }
 
+Bytes Music() { return *PackModule(test::SmallModule()).member; }
+
 // A bank's members, by upper-case name, with the standard ones present.
 struct Members {
   std::map<std::string, Bytes> bytes{
       {"INTRO.DLG", {}},           {"FACES.ICO", Faces(18)},     {"TOVAK1.JFT", Faces(128)},
-      {"STARBASE.PCX", Picture()}, {"PIC.PCX", Picture(10, 10)}, {"VEL3.4MD", Bytes(64)}};
+      {"STARBASE.PCX", Picture()}, {"PIC.PCX", Picture(10, 10)}, {"VEL3.4MD", Music()}};
   std::optional<Bytes> config;
 
   ScriptReport Check(const std::string& script) {
@@ -187,6 +191,25 @@ TEST(ScriptCheck, MissingMembersThatStopThePlayer) {
   EXPECT_NE(texts[0].find("FACES.ICO"), std::string::npos);
   EXPECT_NE(texts[1].find("VEL3.4MD"), std::string::npos);
   EXPECT_NE(texts[2].find("opening shows \"starbase.pcx\""), std::string::npos);
+}
+
+// Music that the player's loader refuses: an error where a Sound Blaster
+// would load it, a warning where nothing does.
+TEST(ScriptCheck, MusicThatDoesNotLoad) {
+  for (const uint8_t device : {2, 0}) {
+    SCOPED_TRACE(int{device});
+    Members members;
+    members.bytes["VEL3.4MD"] = Bytes(64);
+    members.config = Bytes(53, 0);
+    (*members.config)[0] = device;
+    const ScriptReport report = members.Check("-EOT-\n");
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].severity, device == 2 ? kError : kWarning);
+    EXPECT_EQ(report.findings[0].text.rfind(
+                  "the music \"VEL3.4MD\" does not load: song length 0, not 1 to 128", 0),
+              0u)
+        << report.findings[0].text;
+  }
 }
 
 TEST(ScriptCheck, ExitStatusAndTheCompilersForm) {

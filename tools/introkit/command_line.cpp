@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console.h"
+
 namespace introkit {
 
 bool Arguments::Has(const std::string& name) const {
@@ -35,7 +37,7 @@ Check OneOf(std::vector<std::string> values) {
     }
     std::string list;
     for (const std::string& value : values) list += (list.empty() ? "" : ", ") + value;
-    return "\"" + text + "\" is not one of " + list;
+    return Quoted(text) + " is not one of " + list;
   };
 }
 
@@ -46,7 +48,7 @@ Check NumberIn(double lowest, double highest) {
     if (text.empty() || *end != '\0' || !(value >= lowest && value <= highest)) {
       char range[64];
       std::snprintf(range, sizeof range, "%g to %g", lowest, highest);
-      return "\"" + text + "\" is not a number from " + range;
+      return Quoted(text) + " is not a number from " + range;
     }
     return "";
   };
@@ -114,7 +116,7 @@ std::string UnknownCommand(int argc, char** argv, const std::vector<CommandGroup
     const bool command = std::any_of(commands.begin(), commands.end(), [&](const CommandEntry& c) {
       return c.group.empty() && c.name == first;
     });
-    return command ? "" : "introkit: unknown command \"" + first + "\" (see introkit --help)";
+    return command ? "" : "introkit: unknown command " + Quoted(first) + " (see introkit --help)";
   }
   if (argc < 3 || !IsWord(argv[2])) return "";
   const std::string second = argv[2];
@@ -122,8 +124,8 @@ std::string UnknownCommand(int argc, char** argv, const std::vector<CommandGroup
     return c.group == first && c.name == second;
   });
   return known ? ""
-               : "introkit: unknown command \"" + first + " " + second + "\" (see introkit " +
-                     first + " --help)";
+               : "introkit: unknown command \"" + Printable(first) + " " + Printable(second) +
+                     "\" (see introkit " + Printable(first) + " --help)";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace introkit {
 std::string Printable(std::string_view name) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (char c : name) {
+  for (char c : name.substr(0, kMaxQuotedBytes)) {
     const auto byte = static_cast<uint8_t>(c);
     if (byte >= 0x20 && byte < 0x7F) {
       out.push_back(c);
@@ -17,8 +17,12 @@ std::string Printable(std::string_view name) {
       out.push_back(kHex[byte & 15]);
     }
   }
+  if (name.size() > kMaxQuotedBytes)
+    out += "... (" + std::to_string(name.size() - kMaxQuotedBytes) + " bytes more)";
   return out;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
 std::string FormatProblem(const Problem& problem) {
   static constexpr const char* kSeverity[] = {"note", "warning", "error"};

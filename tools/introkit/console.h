@@ -43,7 +43,14 @@ struct Console {
   std::ostream& err;  // problems, each naming the file (and the member)
 };
 
-// A name as it can be printed: bytes outside printable ASCII become \xNN.
+// The most of an input that a message quotes, so that one absurd line or
+// name cannot flood the terminal.
+inline constexpr size_t kMaxQuotedBytes = 200;
+
+// A name as it can be printed: bytes outside printable ASCII become \xNN; of
+// a longer one its first 200 bytes, then how many more there are.
 std::string Printable(std::string_view name);
+// Printable(text) in double quotes.
+std::string Quoted(std::string_view text);
 
 }  // namespace introkit

@@ -11,13 +11,16 @@
 namespace introkit {
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error,
-                                             uint64_t max_bytes) {
+                                             uint64_t max_bytes, Links links) {
   auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = path.string() + ": " + why;
     return std::nullopt;
   };
   // Never waits in the open: a FIFO would block it until a writer came.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::kRefuse ? O_NOFOLLOW : 0);
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0 && errno == ELOOP && links == Links::kRefuse)
+    return fail("is a symbolic link, not a file of its own");
   if (fd < 0) return fail(std::string("cannot open (") + std::strerror(errno) + ")");
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -71,6 +74,20 @@ class HeldSignals {
 };
 
 }  // namespace
+
+uint32_t PermissionBits(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0777;
+  return static_cast<uint32_t>(info.st_mode & 0777);
+}
+
+ModeLimit::ModeLimit(uint32_t limit) {
+  const mode_t previous = ::umask(0);
+  previous_ = previous;
+  ::umask(static_cast<mode_t>(previous | (~limit & 0777)));
+}
+
+ModeLimit::~ModeLimit() { ::umask(static_cast<mode_t>(previous_)); }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error) {

@@ -24,11 +24,21 @@ inline constexpr uint64_t kMaxMemberFileBytes = bank::kMaxExpandedBytes;
 inline constexpr uint64_t kMaxBankFileBytes = uint64_t{1} << 30;
 inline constexpr uint64_t kMaxConfigFileBytes = uint64_t{1} << 20;
 
+// Whether a symbolic link as the file's last name is followed. A file the
+// toolkit wrote itself is read without following one: a link put in its
+// place must not bring another file's bytes in.
+enum class Links { kFollow, kRefuse };
+
 // The file's bytes; on failure nullopt and a message naming the file. Only a
 // regular file is read (a FIFO or a device is refused without waiting on
 // it), and only one of at most `max_bytes`.
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error,
-                                             uint64_t max_bytes = kMaxMemberFileBytes);
+                                             uint64_t max_bytes = kMaxMemberFileBytes,
+                                             Links links = Links::kFollow);
+
+// The permission bits of a file (following links); 0777 when it has none to
+// give, so that it narrows nothing.
+uint32_t PermissionBits(const std::filesystem::path& path);
 
 // The file's bytes for a command; on failure the message goes to the
 // command's error stream and nullopt comes back.
@@ -38,7 +48,23 @@ std::optional<std::vector<uint8_t>> ReadInput(const std::filesystem::path& path,
 // Writes `bytes` as the whole file, atomically. False and a message naming
 // the file on failure (the target is then unchanged). SIGINT, SIGTERM and
 // SIGHUP wait while the temporary file exists, so that none is left behind.
+// A symbolic link at `path` is replaced, never followed. The file gets the
+// default mode (0666 less the umask).
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                      std::string* error);
+
+// For its lifetime, files written get no permission bit that `limit` lacks,
+// so that what is made of a private source is as private. It narrows the
+// process's umask: a file is never created wider and narrowed afterwards.
+class ModeLimit {
+ public:
+  explicit ModeLimit(uint32_t limit);
+  ~ModeLimit();
+  ModeLimit(const ModeLimit&) = delete;
+  ModeLimit& operator=(const ModeLimit&) = delete;
+
+ private:
+  uint32_t previous_;
+};
 
 }  // namespace introkit

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "file_io.h"
+#include "music/music_load.h"
 #include "runtime/runtime.h"
+#include "sound/music_loader.h"
 
 namespace introkit {
 
@@ -20,6 +22,26 @@ std::string Ratio(int64_t compressed, int64_t expanded) {
   std::snprintf(text, sizeof text, "%.1f%%",
                 100.0 * static_cast<double>(compressed) / static_cast<double>(expanded));
   return text;
+}
+
+// A member the music loader would read: its name ends in the packed
+// module's suffix, as the loader makes it of the name it is asked for.
+bool IsPackedModule(const std::string& name) {
+  return runtime::UpperCase(sound::PackedMemberName(name)) == name;
+}
+
+// Every music member that expands, loaded as the player loads it.
+std::vector<BankProblem> MusicProblems(std::span<const uint8_t> bank) {
+  std::vector<BankProblem> problems;
+  for (const BankEntry& entry : WalkBank(bank)) {
+    const std::string name = entry.Name();
+    if (!IsPackedModule(name)) continue;
+    const Expansion expansion = ExpandMember(entry);
+    if (expansion.cut || expansion.result != implode::ExplodeResult::kEnd) continue;
+    if (const auto problem = PlayerLoadProblem(expansion.bytes))
+      problems.push_back({entry.offset, name, "the player cannot load this music: " + *problem});
+  }
+  return problems;
 }
 
 // Messages for the entries the walk cannot use whole; true when there was one.
@@ -181,6 +203,10 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
     return kExitDataProblem;
   }
   const std::vector<uint8_t> bank = BuildBank(members, options);
+  // The bank holds every file's bytes: it is as private as the most private.
+  uint32_t bits = 0777;
+  for (const std::filesystem::path& file : files) bits &= PermissionBits(file);
+  const ModeLimit private_as_files(bits);
   std::string error;
   if (!WriteFileAtomic(path, bank, &error)) {
     console.err << error << "\n";
@@ -192,7 +218,8 @@ int BankPack(const std::filesystem::path& path, const std::vector<std::filesyste
 int BankCheck(const std::filesystem::path& path, Console& console) {
   const auto bytes = ReadInput(path, console, kMaxBankFileBytes);
   if (!bytes) return kExitDataProblem;
-  const std::vector<BankProblem> problems = CheckBank(*bytes);
+  std::vector<BankProblem> problems = CheckBank(*bytes);
+  for (BankProblem& problem : MusicProblems(*bytes)) problems.push_back(std::move(problem));
   for (const BankProblem& problem : problems) {
     console.err << path.string() << ": " << Printable(problem.member) << " (offset "
                 << problem.offset << "): " << problem.text << "\n";

@@ -133,6 +133,12 @@ std::optional<std::string> MemberNameProblem(std::string_view name) {
   if (runtime::UpperCase(name) != name) {
     return "member name " + Printable(name) + " is not upper case";
   }
+  // Stored as it is written: a tab would break the lines that list members,
+  // a control byte would cut the file name it is extracted as, and a byte of
+  // UTF-8 is no letter that the player's upper-casing knows.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c < 0x20 || c >= 0x7F; })) {
+    return "member name " + Printable(name) + " holds a byte that is no printable ASCII character";
+  }
   return std::nullopt;
 }
 

@@ -75,7 +75,9 @@ struct PackOptions {
   implode::Dictionary dictionary = implode::Dictionary::k4K;
 };
 
-// Why `name` cannot be stored as a member name, or nullopt when it can.
+// Why `name` cannot be stored as a member name, or nullopt when it can: it
+// must be a file name, at most 12 characters of printable ASCII, upper case.
+// The one rule for `bank pack` and intro.toml.
 std::optional<std::string> MemberNameProblem(std::string_view name);
 
 // A header with zeros in bytes 0-4.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "console.h"
 #include "file_io.h"
 
 namespace introkit {
@@ -27,8 +28,8 @@ std::optional<std::vector<CutRectangle>> ParseCutSheet(const std::string& text,
     std::string rest;
     if (!(fields >> x >> y >> w >> h) || (fields >> rest) || x < 0 || y < 0 || w < 0 || h < 0 ||
         x > 0xFFFF || y > 0xFFFF || w > 0xFFFF || h > 0xFFFF) {
-      *error = "line " + std::to_string(number) + ": expected \"x y w h\" or \"-\", found \"" +
-               line + "\"";
+      *error = "line " + std::to_string(number) + ": expected \"x y w h\" or \"-\", found " +
+               Quoted(line);
       return std::nullopt;
     }
     cuts.push_back(CutRectangle{static_cast<uint32_t>(x), static_cast<uint32_t>(y),

@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "music/music_info.h"
+#include "music/music_load.h"
 #include "music/music_mod.h"
 #include "music/music_pack.h"
 
@@ -56,6 +57,10 @@ int MusicFromMod(const std::filesystem::path& in, const std::filesystem::path& o
     console.err << name << ": refused: " << packed.error << "\n";
     return kExitDataProblem;
   }
+  if (const auto problem = PlayerLoadProblem(*packed.member)) {
+    console.err << name << ": refused: the player cannot load it: " << *problem << "\n";
+    return kExitDataProblem;
+  }
   console.out << name << ": " << read.module->sample_records << "-sample module, song length "
               << int{read.module->song_length} << ", " << PlayedPatternCount(*read.module)
               << " patterns played\n";
@@ -99,7 +104,14 @@ int MusicInfo(const std::filesystem::path& in, Console& console) {
   for (const std::string& line : unpacked.warnings) console.err << name << ": " << line << "\n";
   for (const std::string& line : unpacked.limits)
     console.err << name << ": the player refuses this member: " << line << "\n";
-  return unpacked.warnings.empty() && unpacked.limits.empty() ? kExitOk : kExitDataProblem;
+  bool loads = unpacked.limits.empty();
+  if (loads) {
+    if (const auto problem = PlayerLoadProblem(*file)) {
+      console.err << name << ": the player refuses this member: " << *problem << "\n";
+      loads = false;
+    }
+  }
+  return unpacked.warnings.empty() && loads ? kExitOk : kExitDataProblem;
 }
 
 }  // namespace introkit

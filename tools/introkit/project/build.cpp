@@ -12,6 +12,7 @@
 #include "file_io.h"
 #include "intro/driver.h"
 #include "project_file.h"
+#include "project_paths.h"
 #include "runtime/runtime.h"
 #include "script/script_commands.h"
 
@@ -25,6 +26,36 @@ struct Place {
   std::filesystem::path members;  // the converted members
 };
 
+// The permission bits that every one of `inputs` has: what is made of them
+// is no more open than the most private of them.
+uint32_t CommonPermissions(const std::vector<std::filesystem::path>& inputs) {
+  uint32_t bits = 0777;
+  for (const auto& input : inputs) bits &= PermissionBits(input);
+  return bits;
+}
+
+// False when an input is found outside the project through a link; the
+// first such is reported.
+bool AllInside(const std::vector<std::filesystem::path>& inputs, const Place& place,
+               Console& console) {
+  for (const auto& input : inputs) {
+    if (auto problem = SourcePlaceProblem(place.folder, input)) {
+      console.err << *problem << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// A member kept from the last build is narrowed to its sources' bits as
+// they are now.
+void Narrow(const std::filesystem::path& member, uint32_t limit) {
+  std::error_code ec;
+  const auto now = std::filesystem::symlink_status(member, ec).permissions();
+  std::filesystem::permissions(member, now & std::filesystem::perms(limit),
+                               std::filesystem::perm_options::replace, ec);
+}
+
 // The member in Place::members, converted only when its fingerprint differs
 // from the one of the last build. The fingerprint on success, else nullopt
 // after the messages.
@@ -33,6 +64,7 @@ std::optional<std::string> MakeMember(const MemberRecipe& recipe, const Place& p
   converted = false;
   std::string error;
   const auto inputs = RecipeInputs(recipe, place.folder, &error);
+  if (inputs && !AllInside(*inputs, place, console)) return std::nullopt;
   const auto fingerprint =
       inputs ? RecipeFingerprint(recipe, *inputs, place.folder, &error) : std::nullopt;
   if (!fingerprint) {
@@ -41,15 +73,18 @@ std::optional<std::string> MakeMember(const MemberRecipe& recipe, const Place& p
   }
   const std::filesystem::path member = place.members / recipe.name;
   const auto before = last.find(recipe.name);
-  std::error_code ec;
-  if (before != last.end() && before->second == *fingerprint &&
-      std::filesystem::is_regular_file(member, ec)) {
+  const uint32_t limit = CommonPermissions(*inputs);
+  // Anything but a file of the build's own in the member's place (a link
+  // put there, say) is made again and replaced.
+  if (before != last.end() && before->second == *fingerprint && IsOwnRegularFile(member)) {
+    Narrow(member, limit);
     return fingerprint;
   }
   // The converters' reports are for their own commands; their problems,
   // each naming its source file, are the build's.
   std::ostream quiet(nullptr);
   Console converter{quiet, console.err};
+  const ModeLimit private_as_sources(limit);
   if (!ConvertMember(recipe, *inputs, place.folder, member, converter)) {
     console.err
         << (place.folder / (recipe.sources.empty() ? recipe.source : recipe.sources[0])).string()
@@ -64,9 +99,9 @@ std::optional<std::string> MakeMember(const MemberRecipe& recipe, const Place& p
 }
 
 BuildState ReadBuildState(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return {};
-  const auto bytes = ReadFile(file, nullptr);
+  // The build's own file only: a link in its place says nothing of the build.
+  if (!IsOwnRegularFile(file)) return {};
+  const auto bytes = ReadFile(file, nullptr, kMaxMemberFileBytes, Links::kRefuse);
   if (!bytes) return {};
   return ParseBuildState(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
@@ -87,40 +122,79 @@ void RemoveDropped(const BuildState& last, const Project& project, const Place& 
     const std::string& name = entry.first;
     const bool named = std::any_of(project.members.begin(), project.members.end(),
                                    [&](const MemberRecipe& recipe) { return recipe.name == name; });
+    if (named || !IsSafeFileName(name)) continue;
+    // Only a file (or a link, itself) in the members' folder, never a folder.
+    const std::filesystem::path member = place.members / name;
     std::error_code ec;
-    if (!named && IsSafeFileName(name)) std::filesystem::remove(place.members / name, ec);
+    const auto type = std::filesystem::symlink_status(member, ec).type();
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
+      std::filesystem::remove(member, ec);
   }
 }
 
+// The converted members and the permission bits they all have.
 std::optional<std::vector<PackMember>> ReadMembers(const Project& project, const Place& place,
-                                                   Console& console) {
+                                                   uint32_t& common, Console& console) {
   std::vector<PackMember> members;
+  common = 0777;
   for (const MemberRecipe& recipe : project.members) {
-    auto bytes = ReadInput(place.members / recipe.name, console);
-    if (!bytes) return std::nullopt;
+    const std::filesystem::path file = place.members / recipe.name;
+    std::string error;
+    auto bytes = ReadFile(file, &error, kMaxMemberFileBytes, Links::kRefuse);
+    if (!bytes) {
+      console.err << error << "\n";
+      return std::nullopt;
+    }
+    common &= PermissionBits(file);
     members.push_back({recipe.name, std::move(*bytes)});
   }
   return members;
 }
 
+// The score table as the player reads it: exactly its size, from inside the
+// project.
+std::optional<std::vector<uint8_t>> ReadScores(const std::filesystem::path& file,
+                                               const Place& place, Console& console) {
+  if (auto problem = SourcePlaceProblem(place.folder, file)) {
+    console.err << *problem << "\n";
+    return std::nullopt;
+  }
+  auto bytes = ReadInput(file, console);
+  if (bytes && bytes->size() != runtime::ScoreTable::kSize) {
+    console.err << file.string() << ": " << bytes->size() << " bytes; " << runtime::kScoreFileName
+                << " is a score table of exactly " << runtime::ScoreTable::kSize
+                << " bytes, as the player reads it\n";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// Each output is no more open than what it is made of: the bank than its
+// members, TOVAK.CFG than intro.toml, TOVAK.TOP than its source.
 bool WriteOutputs(const Project& project, const Place& place, const std::vector<uint8_t>& bank,
-                  Console& console) {
+                  uint32_t bank_bits, Console& console) {
   std::vector<uint8_t> scores(runtime::ScoreTable::kSize, 0);
+  uint32_t scores_bits = 0777;
   if (project.scores) {
-    auto bytes = ReadInput(place.folder / *project.scores, console);
+    const std::filesystem::path file = place.folder / *project.scores;
+    auto bytes = ReadScores(file, place, console);
     if (!bytes) return false;
     scores = std::move(*bytes);
+    scores_bits = PermissionBits(file);
   }
   const runtime::Config config = BuildConfig(project.config);
   struct Output {
     const char* name;
     std::span<const uint8_t> bytes;
+    uint32_t bits;
   };
-  const Output outputs[] = {{kBankFileName, bank},
-                            {runtime::kConfigFileName, config.record},
-                            {runtime::kScoreFileName, scores}};
+  const Output outputs[] = {
+      {kBankFileName, bank, bank_bits},
+      {runtime::kConfigFileName, config.record, PermissionBits(place.folder / kProjectFileName)},
+      {runtime::kScoreFileName, scores, scores_bits}};
   for (const Output& output : outputs) {
     std::string error;
+    const ModeLimit limit(output.bits);
     if (!WriteFileAtomic(place.out / output.name, output.bytes, &error)) {
       console.err << error << "\n";
       return false;
@@ -149,11 +223,8 @@ int Build(const std::filesystem::path& folder, const std::optional<std::filesyst
   if (!project) return kExitDataProblem;
   Place place{folder, out ? *out : folder / kDefaultOutName, {}};
   place.members = place.out / kMembersFolderName;
-  std::error_code ec;
-  std::filesystem::create_directories(place.members, ec);
-  if (ec) {
-    console.err << place.members.string() << ": cannot create the folder (" << ec.message()
-                << ")\n";
+  if (auto problem = PrepareOutputFolders(place.out, out.has_value(), place.members)) {
+    console.err << *problem << "\n";
     return kExitDataProblem;
   }
   const BuildState last = ReadBuildState(place.out / kStateFileName);
@@ -176,10 +247,11 @@ int Build(const std::filesystem::path& folder, const std::optional<std::filesyst
                 << project->members.size() << " members could not be made\n";
     return kExitDataProblem;
   }
-  const auto members = ReadMembers(*project, place, console);
+  uint32_t bank_bits = 0777;
+  const auto members = ReadMembers(*project, place, bank_bits, console);
   if (!members) return kExitDataProblem;
   const std::vector<uint8_t> bank = BuildBank(*members, PackOptions{});
-  if (!WriteOutputs(*project, place, bank, console)) return kExitDataProblem;
+  if (!WriteOutputs(*project, place, bank, bank_bits, console)) return kExitDataProblem;
   console.out << bank_path.string() << ": " << members->size() << " members (" << converted
               << " converted), " << bank.size() << " bytes; " << runtime::kConfigFileName << " and "
               << runtime::kScoreFileName << " beside it\n";

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "bank/bank_file.h"
+#include "project_paths.h"
+#include "toml_nesting.h"
 
 namespace introkit::project {
 
@@ -76,7 +78,12 @@ std::optional<std::filesystem::path> PathValue(const toml::node& node, const std
     problems.Add(node, what + " must be a file name in quotes");
     return std::nullopt;
   }
-  return std::filesystem::path(text->get());
+  std::filesystem::path path(text->get());
+  if (auto problem = SourceNameProblem(path)) {
+    problems.Add(node, what + " " + Quoted(text->get()) + " " + *problem);
+    return std::nullopt;
+  }
+  return path;
 }
 
 std::vector<std::filesystem::path> PathList(const toml::node& node, const std::string& what,
@@ -126,12 +133,6 @@ void CheckMemberShape(const MemberRecipe& recipe, const toml::table& table, Prob
     problems.Add(recipe.line, member + "shadow belongs to fonts made from a BDF font");
 }
 
-// A name is stored as it is written, so it must be plain ASCII: a control
-// byte would cut the converted member's file name short.
-bool IsPlainAscii(std::string_view name) {
-  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems) {
   const toml::node* name = table.get("name");
   if (!name || !name->is_string()) {
@@ -141,10 +142,8 @@ bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems
   }
   const std::string& written = name->as_string()->get();
   recipe.name = Upper(written);
-  std::optional<std::string> problem = MemberNameProblem(recipe.name);
-  if (!problem && !IsPlainAscii(recipe.name))
-    problem = "holds a byte that is no printable ASCII character";
-  if (problem) problems.Add(*name, "member name \"" + Printable(written) + "\": " + *problem);
+  const std::optional<std::string> problem = MemberNameProblem(recipe.name);
+  if (problem) problems.Add(*name, *problem + " (written " + Quoted(written) + ")");
   return !problem;
 }
 
@@ -269,11 +268,18 @@ void ReadMembers(const toml::node& node, Project& project, Problems& problems) {
 std::optional<Project> ParseProject(std::string_view text, const std::string& file_name,
                                     std::vector<std::string>* errors) {
   Problems problems(file_name);
+  // Refused before the reader sees it: the reader would run out of stack.
+  if (const auto line = LineNestingDeeperThan(text, kMaxTomlNesting)) {
+    problems.Add(*line, "nests deeper than " + std::to_string(kMaxTomlNesting) +
+                            " levels (table names, dotted keys, arrays); intro.toml needs three");
+    *errors = std::move(problems.errors());
+    return std::nullopt;
+  }
   toml::table document;
   try {
     document = toml::parse(text, file_name);
   } catch (const toml::parse_error& e) {
-    problems.Add(e.source().begin.line, std::string(e.description()));
+    problems.Add(e.source().begin.line, Printable(e.description()));
     *errors = std::move(problems.errors());
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include "intro/command_table.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
+#include "music/music_load.h"
 #include "pcx/pcx_file.h"
 #include "runtime/config.h"
 #include "script/script_lines.h"
@@ -22,8 +23,6 @@ constexpr uint64_t kAnimationStartRetraces = 33;  // after the key frame, at spe
 constexpr uint64_t kAnimationFrameRetraces = 9;   // after each delta frame
 constexpr uint64_t kRetracesPerLetter = 6;
 constexpr uint64_t kPictureRetraces = 1;  // the palette waits for one retrace start
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -151,7 +150,16 @@ class Checker {
       }
     }
     const std::string music = sound::PackedMemberName(sound::kMusicName);
-    if (!Member(music)) {
+    if (const auto& tune = Member(music)) {
+      if (const auto problem = PlayerLoadProblem(*tune)) {
+        const std::string text =
+            "the music " + Quoted(Upper(music)) + " does not load: " + *problem;
+        if (config_.SoundBlaster())
+          Error(0, text);
+        else
+          Warn(0, text + " (with a Sound Blaster configured; this configuration plays no music)");
+      }
+    } else {
       const std::string text = "the bank holds no music " + Quoted(music);
       const std::string stops =
           "the player stops with \"File not found in bank: " + Upper(music) + "\"";
@@ -285,7 +293,7 @@ class Checker {
       if (!shape.refusal.empty())
         Error(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                                " is refused: the player stops with \"Animation " + shape.refusal +
-                               ": " + Upper(line.fields[index]) + "\"");
+                               ": " + Printable(Upper(line.fields[index])) + "\"");
       if (!shape.problem.empty())
         Warn(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                               " is not one the player can play: " + shape.problem);
@@ -311,7 +319,7 @@ class Checker {
     const auto& member = Member(name);
     const std::string stops =
         ", which the bank does not hold: the player stops with \"File not found in bank: " +
-        Upper(name) + "\"";
+        Printable(Upper(name)) + "\"";
     if (!member && line.number == 0) {
       Error(0, "the built-in opening shows " + Quoted(name) + stops);
     } else if (!member) {
