@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "e2e/animated_bank.h"
 #include "e2e/background_process.h"
 #include "e2e/intro_folder.h"
 #include "e2e/x_display.h"
@@ -22,34 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "Intro player";
 constexpr const char* kLossLine = "intro: the window's display is gone; the run ends\n";
-
-bool TemporaryFilePresent(const std::filesystem::path& folder) {
-  return std::filesystem::exists(folder / "intro.$$$");
-}
-
-// Waits until the run has its temporary file: a member is open.
-bool WaitForTemporaryFile(const std::filesystem::path& folder) {
-  for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(5ms)) {
-    if (TemporaryFilePresent(folder)) return true;
-  }
-  return false;
-}
-
-// The standard members and a two-frame animation played again and again:
-// each playing holds its member, and so the temporary file, open for 42
-// retraces, most of the run.
-void BuildAnimatedBank(IntroFolder& folder) {
-  std::vector<uint8_t> pixels(64000, 10);
-  folder.WritePng("frame0.png", 320, 200, pixels);
-  std::fill(pixels.begin(), pixels.begin() + 3200, 11);  // the top ten rows
-  folder.WritePng("frame1.png", 320, 200, pixels);
-  folder.Kit({"anim", "from-png", "WALK.ANI", "frame0.png", "frame1.png"});
-  folder.AddMember("WALK.ANI", folder.folder().Read("WALK.ANI"));
-  std::string script = "S[starbase.pcx]\n";
-  for (int i = 0; i < 12; ++i) script += "A[walk.ani    ]\n";
-  folder.AddStandardBank(script + "-EOT-\n");
-}
 
 enum class Loss { kServerEnds, kWindowKilled };
 enum class When { kPlaying, kHoldingTheFatalScreen };
@@ -66,7 +39,7 @@ TEST(DisplayLoss, EndsTheRunThroughItsExitWith4AndFinishesTheCapture) {
        "the server ends while the fatal screen is held"},
   };
   IntroFolder folder;
-  BuildAnimatedBank(folder);
+  AddAnimatedBank(folder);
   const auto capture = folder.path() / "capture";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

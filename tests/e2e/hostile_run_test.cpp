@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bank/implode/implode.h"
+#include "e2e/animated_bank.h"
 #include "e2e/intro_folder.h"
 #include "support/background_process.h"
 #include "support/bank_builder.h"
@@ -72,6 +73,33 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
     EXPECT_EQ(finished.SummaryNumber("exit_code"), c.status);
     EXPECT_TRUE(std::filesystem::exists(capture / "final.png"));
     EXPECT_TRUE(NoTempFileLeft(folder.path()));
+  }
+}
+
+// A supervisor's repeated SIGTERM while a member is open: one back to back
+// with the first (the kernel may merge those), one after the first was
+// surely handled, well within a second of it. One request: the exit path
+// runs once, and the temporary file goes.
+TEST(HostileRun, SignalsInARowWhileAMemberIsOpenLeaveNoTemporaryFile) {
+  IntroFolder folder;
+  AddAnimatedBank(folder);
+  for (const char* host : {"headless", "sdl"}) {
+    SCOPED_TRACE(host);
+    BackgroundProcess run({INTRO_BINARY, "-RUN"}, folder.path(),
+                          {{"INTRO_HOST", host},
+                           {"SDL_VIDEODRIVER", "dummy"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"INTRO_SPEED", "realtime"}});
+    ASSERT_TRUE(WaitForTemporaryFile(folder.path()));
+    run.Signal(SIGTERM);
+    run.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run.Signal(SIGTERM);
+    const auto result = run.Wait();
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.killed_by, 0);
+    EXPECT_EQ(result.exit_code, 143) << result.err;
+    EXPECT_FALSE(TemporaryFilePresent(folder.path()));
   }
 }
 
