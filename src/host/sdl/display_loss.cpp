@@ -22,8 +22,16 @@ void DisplayLossWatch::Watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  XSetIOErrorHandler(QuietIoError);
-  XSetIOErrorExitHandler(info.info.x11.display, RecordLoss, &lost_);
+  display_ = info.info.x11.display;
+  previous_io_error_ = XSetIOErrorHandler(QuietIoError);
+  XSetIOErrorExitHandler(display_, RecordLoss, &lost_);
+}
+
+void DisplayLossWatch::Release() {
+  if (!display_) return;
+  XSetIOErrorExitHandler(display_, nullptr, nullptr);  // Xlib's default again
+  XSetIOErrorHandler(previous_io_error_);
+  display_ = nullptr;
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <atomic>
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace host {
 
@@ -18,14 +19,18 @@ class DisplayLossWatch {
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
 
   // Watches the display that `window` is on (nothing on other video drivers
-  // than X11). The watch must outlive the window's use.
+  // than X11), until Release.
   void Watch(SDL_Window* window);
+  // Gives Xlib its own handling back; before SDL closes the display.
+  void Release();
   // Whether the connection broke: nothing more can be drawn or read.
   bool lost() const { return lost_.load(std::memory_order_relaxed); }
 
  private:
   // Set by Xlib on the thread that found the connection broken.
   std::atomic<bool> lost_{false};
+  _XDisplay* display_ = nullptr;  // watched, while not released
+  int (*previous_io_error_)(_XDisplay*) = nullptr;
 };
 
 }  // namespace host

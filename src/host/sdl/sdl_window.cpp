@@ -31,6 +31,7 @@ class SdlWindow : public Window {
     // Without its display there is no window left to take down: SDL would
     // only talk to a connection that is gone.
     if (display_.lost()) return;
+    display_.Release();
     if (controller_) SDL_GameControllerClose(controller_);
     if (joystick_) SDL_JoystickClose(joystick_);
     if (window_) SDL_DestroyWindow(window_);
