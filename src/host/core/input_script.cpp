@@ -210,19 +210,20 @@ bool ForEachPiece(std::string_view text, char separator, Item&& item) {
 }
 
 // Parses the events of `text` one by one, skipping empty pieces (and
-// comments where `comments`); `where` names a piece's position and `limit`
-// the list for the message.
+// comments where `comments`); `where` names a piece's position and
+// `list_name` the whole, for the messages.
 template <typename Where>
 std::optional<std::vector<InputEvent>> ParseItems(std::string_view text, char separator,
                                                   bool comments, Where&& where,
-                                                  std::string_view limit, std::string* error) {
+                                                  std::string_view list_name, std::string* error) {
   std::vector<InputEvent> events;
   size_t written = 0;
   const bool complete = ForEachPiece(text, separator, [&](std::string_view piece, size_t at) {
     const std::string_view item = Trim(piece);
     if (item.empty() || (comments && item.starts_with('#'))) return true;
     if (++written > kEventLimit) {
-      *error = std::string(limit) + " holds more than " + std::to_string(kEventLimit) + " events";
+      *error =
+          std::string(list_name) + " holds more than " + std::to_string(kEventLimit) + " events";
       return false;
     }
     std::string reason;
@@ -234,45 +235,51 @@ std::optional<std::vector<InputEvent>> ParseItems(std::string_view text, char se
   return events;
 }
 
-// The whole of a regular file of at most kFileLimit bytes. The open never
-// blocks (O_NONBLOCK): a FIFO without a writer would wait for ever, and
-// anything but a regular file is refused before it is read.
+// Why the open file cannot be an input file, if it cannot: anything but a
+// regular file is refused before it is read, and so is one too large.
+std::optional<std::string> Unreadable(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return "INTRO_INPUT: cannot read " + path;
+  if (!S_ISREG(info.st_mode)) return "INTRO_INPUT: " + path + " is not a regular file";
+  if (static_cast<uint64_t>(info.st_size) > kFileLimit)
+    return "INTRO_INPUT: " + path + " is larger than 16 MiB";
+  return std::nullopt;
+}
+
+// The rest of the file, held to kFileLimit bytes even when it grows while
+// it is read.
+std::optional<std::string> ReadAll(int fd, const std::string& path, std::string* error) {
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return text;
+    if (n < 0) {
+      *error = "INTRO_INPUT: cannot read " + path;
+      return std::nullopt;
+    }
+    if (text.size() + static_cast<size_t>(n) > kFileLimit) {
+      *error = "INTRO_INPUT: " + path + " is larger than 16 MiB";
+      return std::nullopt;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+// The whole of an input file. The open never blocks (O_NONBLOCK): a FIFO
+// without a writer would wait for ever.
 std::optional<std::string> ReadInputFile(const std::string& path, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = "INTRO_INPUT: cannot read " + path;
     return std::nullopt;
   }
-  struct stat info {};
   std::optional<std::string> text;
-  if (::fstat(fd, &info) != 0) {
-    *error = "INTRO_INPUT: cannot read " + path;
-  } else if (!S_ISREG(info.st_mode)) {
-    *error = "INTRO_INPUT: " + path + " is not a regular file";
-  } else if (static_cast<uint64_t>(info.st_size) > kFileLimit) {
-    *error = "INTRO_INPUT: " + path + " is larger than 16 MiB";
-  } else {
-    text.emplace();
-    text->reserve(static_cast<size_t>(info.st_size));
-    char chunk[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *error = "INTRO_INPUT: cannot read " + path;
-        text.reset();
-        break;
-      }
-      if (n == 0) break;
-      // A file that grows while it is read is held to the same limit.
-      if (text->size() + static_cast<size_t>(n) > kFileLimit) {
-        *error = "INTRO_INPUT: " + path + " is larger than 16 MiB";
-        text.reset();
-        break;
-      }
-      text->append(chunk, static_cast<size_t>(n));
-    }
-  }
+  if (auto problem = Unreadable(fd, path))
+    *error = std::move(*problem);
+  else
+    text = ReadAll(fd, path, error);
   ::close(fd);
   return text;
 }

@@ -30,19 +30,19 @@ int64_t MonotonicNs() {
   return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-extern "C" void RecordSignal(int signal) {
+extern "C" void RecordSignal(int number) {
   const int saved_errno = errno;
   volatile std::sig_atomic_t* flag = watched_flag.load();
   if (flag) {
-    if (*flag == 0) *flag = SignalWatch::ExitStatus(signal);
+    if (*flag == 0) *flag = SignalWatch::ExitStatus(number);
     const int64_t now = MonotonicNs();
     int64_t first = 0;
     if (!first_signal_ns.compare_exchange_strong(first, now) && now - first >= kRepeatWindowNs) {
       // The run has not ended since the first signal: this one ends the
       // process as if no handler were there (it is delivered once the
       // handler returns).
-      ::signal(signal, SIG_DFL);
-      ::raise(signal);
+      ::signal(number, SIG_DFL);
+      ::raise(number);
     }
   }
   errno = saved_errno;
