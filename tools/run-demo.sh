@@ -12,7 +12,8 @@ folder=$(realpath "$3")
 "$introkit" demo "$folder"
 cd "$folder"
 
-# 0: the end marker; 10: cut short by the viewer; 130: the window closed.
+# 0: the end marker; 10: cut short by the viewer (or the window closed);
+# 130: Ctrl+C at the terminal.
 finished() {
   case $1 in
     0 | 10 | 130) echo "The intro ended with exit code $1." ;;
@@ -20,11 +21,15 @@ finished() {
   esac
 }
 
+# A window where a display answers; the player ends with 2 when none does
+# (its line says which display), and the demo is then played headless.
 if [[ ${INTRO_HOST:-} != headless && -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   status=0
-  "$intro" -RUN || status=$?
-  finished "$status"
-  exit 0
+  INTRO_HOST=sdl "$intro" -RUN || status=$?
+  if [[ $status != 2 ]]; then
+    finished "$status"
+    exit 0
+  fi
 fi
 
 echo "No display: playing headless into $folder/capture"

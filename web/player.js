@@ -7,6 +7,9 @@ const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === 'fast';
 const introFolder = params.get('intro') || 'demo';
 const inputEvents = params.get('input') || '';
+// &at=N: the run is shown from script line N on, exactly as a run from the
+// start shows it there (INTRO_START_LINE).
+const startLine = params.get('at') || '';
 // Test mode only: hands the files of this folder to the file picker, as a
 // viewer who picks them would.
 const pickFolder = testMode ? params.get('pick') : null;
@@ -64,10 +67,22 @@ let running = false;
 // Input waits here until the program takes it at its next retrace start.
 const inputQueue = [];
 
+// When the page showed its first picture, in ms after its load event
+// (0 when before it); benchmarks read it.
+function noteFirstFrame() {
+  const timing = document.getElementById('page-timing');
+  if (timing.textContent) return;
+  const [navigation] = performance.getEntriesByType('navigation');
+  const load = navigation ? navigation.loadEventStart : 0;
+  const after = load > 0 ? Math.max(0, performance.now() - load) : 0;
+  timing.textContent = `first_frame_after_load_ms=${Math.round(after)}`;
+}
+
 window.IntroPage = {
   presentFrame(rgba, hashLow, hashHigh) {
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
+    noteFirstFrame();
     if (testMode) {
       hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
     }
@@ -119,6 +134,7 @@ function play() {
   const pads = navigator.getGamepads ? [...navigator.getGamepads()].filter((p) => p) : [];
   setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
   setSetting('INTRO_INPUT', inputEvents);
+  setSetting('INTRO_START_LINE', startLine);
   setSetting('INTRO_JOYSTICK', testMode ? params.get('joystick') || 'none'
     : (pads.length ? 'present' : 'none'));
   setSetting('INTRO_MOUSE', testMode ? params.get('mouse') || 'none' : 'present');
@@ -135,13 +151,37 @@ function play() {
   Module.callMain(['-RUN']);
 }
 
+// The intro's files in a folder next to the page, all asked at once (the
+// page waits for the slowest); `missing` says, for each file that could not
+// be had, why (the bank is the one that matters).
 async function fetchIntro(folder) {
-  const files = [];
-  for (const name of introFiles) {
-    const response = await fetch(`${folder}/${name}`);
-    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
-  }
+  const fetched = await Promise.all(introFiles.map(async (name) => {
+    const url = `${folder}/${name}`;
+    try {
+      const response = await fetch(url);
+      if (response.ok) return { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      return { name, why: `${url}: ${response.status} ${response.statusText}`.trim() };
+    } catch (error) {
+      return { name, why: `${url}: ${error.message}` };
+    }
+  }));
+  const files = fetched.filter((file) => file.bytes);
+  files.missing = fetched.filter((file) => !file.bytes);
   return files;
+}
+// The intro the page opens with comes while the program itself loads.
+const openingIntro = pickFolder ? null : fetchIntro(introFolder);
+
+// An intro the page cannot load: it says what is missing, and its test
+// mode ends as a run that could not start does, with 2.
+function cannotLoad(folder, missing) {
+  const bank = missing.find((m) => m.name === 'intro.-0');
+  const reason = `Cannot load the intro in ${folder}/: no intro.-0 (${bank ? bank.why : 'not found'})`;
+  const error = document.getElementById('error');
+  error.textContent = reason;
+  error.hidden = false;
+  statusLine.textContent = 'No intro: drop one on the page';
+  if (testMode) document.title = 'done exit=2 frames=0';
 }
 
 async function readPicked(fileList) {
@@ -174,6 +214,7 @@ async function droppedFiles(items) {
 }
 
 async function useFiles(files) {
+  document.getElementById('error').hidden = true;
   if (!files.some((f) => f.name === 'intro.-0')) {
     statusLine.textContent = 'No intro.-0 among those files';
     return;
@@ -289,8 +330,8 @@ window.Module = {
       await pickFetched(pickFolder);
       return;
     }
-    const files = await fetchIntro(introFolder);
-    if (files.length) await useFiles(files);
-    else statusLine.textContent = 'Drop an intro on the page';
+    const files = await openingIntro;
+    if (files.some((f) => f.name === 'intro.-0')) await useFiles(files);
+    else cannotLoad(introFolder, files.missing);
   },
 };

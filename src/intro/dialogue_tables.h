@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "gfx/screen.h"
+
 namespace intro {
 
 struct DacPair {
@@ -56,6 +58,10 @@ inline constexpr uint16_t kBlinkMargin = 5;
 
 inline constexpr uint32_t kPanelOffset = 46400;
 inline constexpr uint32_t kPanelBytes = 17280;
+// The panel clears rows 145 to 198 with colour 0; a full-screen picture's
+// rows from here down show under it before the first line and (the last
+// row, which the panel leaves) all the time, so they are kept dark.
+inline constexpr uint32_t kPanelTopRow = kPanelOffset / gfx::ScreenWidth;
 inline constexpr int16_t kTextLeft = 5;
 inline constexpr int16_t kTextTop = 146;
 inline constexpr int16_t kTextRight = 319;

@@ -90,6 +90,7 @@ void Driver::Main() {
     // A script without an end marker among its stored lines ends after the
     // last of them, as if the marker had come.
     if (next_line > stored_lines_) break;
+    if (line_start_observer_) line_start_observer_(next_line);
     CurrentLine = TakeSlot(next_line);
     ++next_line;
     if (!CurrentLine.empty()) CurrentLine.pop_back();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace runtime {
@@ -60,6 +61,13 @@ class Driver {
   // The driver's own steps; ends the program with ExitProgram and never returns.
   [[noreturn]] void Main();
 
+  // Called as the driver takes each stored line, before it runs, with the
+  // line's number in the script member (from 1, the end marker's line
+  // included): where a host can tell which line of the script is playing.
+  void SetLineStartObserver(std::function<void(uint16_t)> observer) {
+    line_start_observer_ = std::move(observer);
+  }
+
   std::string CurrentLine;
   uint32_t OffscreenFrame = 0;
   std::array<uint32_t, kScriptSlots> ScriptStore{};  // heap addresses of the slot buffers
@@ -80,6 +88,7 @@ class Driver {
   Interpreter& interpreter_;
   Random& random_;
   uint16_t stored_lines_ = 0;
+  std::function<void(uint16_t)> line_start_observer_;
 };
 
 }  // namespace intro

@@ -151,10 +151,13 @@ TEST(Dialogue, TooLittleMemoryEndsWithTheLineOfWhatDidNotFit) {
     folder.AddFont(c.cell_width, c.cell_height, c.ink_width, c.ink_height);
     folder.AddScript("-EOT-\n");
     folder.Pack();
-    const RunResult run = folder.Run({"-RUN"}, {{"INTRO_HEAP_KB", c.heap_kb}});
+    const RunResult run =
+        folder.Run({"-RUN"}, {{"INTRO_HEAP_KB", c.heap_kb}, {"INTRO_SB", "none"}});
     EXPECT_EQ(run.process.exit_code, c.exit_code);
     EXPECT_EQ(run.capture.SummaryNumber("exit_code"), c.exit_code);
-    EXPECT_EQ(run.process.out, c.message + "\r\n");
+    // The terminal shows the line once, as the text screen's only row.
+    EXPECT_EQ(run.process.out, "");
+    EXPECT_EQ(run.process.err, c.message + "\n");
     EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
     std::vector<std::string> rows(25, std::string(80, ' '));
     rows[0].replace(0, c.message.size(), c.message);

@@ -197,7 +197,8 @@ TEST(HostileRun, MemberExpandingWithoutEndIsCutAtSixteenMebibytes) {
       "INTRO.DLG", implode::Implode(std::vector<uint8_t>(20u << 20, '\n'), {}), INT32_MAX);
   bank.insert(bank.begin(), bomb.begin(), bomb.end());
   folder.folder().Write("intro.-0", bank);
-  const RunResult run = folder.Run();
+  // (No card: no line about the music.)
+  const RunResult run = folder.Run({"-RUN"}, {{"INTRO_SB", "none"}});
   EXPECT_EQ(run.process.exit_code, 0);
   EXPECT_EQ(run.process.err,
             "intro: member INTRO.DLG expands beyond 16 MiB; the rest is dropped\n");
@@ -224,28 +225,62 @@ TEST(HostileRun, PicturesClaimingTheLargestSizesPlayAtOnce) {
   EXPECT_TRUE(NoTempFileLeft(folder.path()));
 }
 
+// A display that does not answer: the window is refused, whichever video
+// driver SDL would fall back to, unless the person named that driver.
 TEST(HostileRun, WindowThatCannotOpenFallsBackUnlessItWasAskedFor) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
-  const std::map<std::string, std::string> no_display = {
-      {"DISPLAY", ":9876"}, {"SDL_VIDEODRIVER", "x11"}, {"INTRO_SPEED", "fast"}};
-  const auto fallback = test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(), no_display);
-  EXPECT_EQ(fallback.exit_code, 0);
-  EXPECT_NE(fallback.err.find("; running headless"), std::string::npos) << fallback.err;
-
-  auto asked = no_display;
-  asked["INTRO_HOST"] = "sdl";
-  const auto refused = test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(), asked);
-  EXPECT_EQ(refused.exit_code, 2);
-  EXPECT_EQ(refused.err.rfind("intro: no window (", 0), 0u) << refused.err;
-  EXPECT_EQ(refused.err.find("headless"), std::string::npos) << refused.err;
+  struct Case {
+    std::map<std::string, std::string> environment;
+    int exit_code;
+    std::string err;
+  };
+  const std::string refused = "intro: no window (cannot open the display DISPLAY=:9876 (";
+  const Case cases[] = {
+      // One line, then the headless run at its own speed: the opening's
+      // 5.7 s in less than real time.
+      {{{"DISPLAY", ":9876"}}, 0, refused},
+      {{{"DISPLAY", ":9876"}, {"SDL_VIDEODRIVER", "x11"}}, 0, refused},
+      {{{"DISPLAY", ":9876"}, {"INTRO_HOST", "sdl"}}, 2, refused},
+      {{{"DISPLAY", ":9876"}, {"SDL_VIDEODRIVER", "x11"}, {"INTRO_HOST", "sdl"}}, 2, refused},
+      // Asked for by name, SDL's offscreen driver is a window like any other.
+      {{{"DISPLAY", ":9876"},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"INTRO_SPEED", "fast"},
+        {"SDL_AUDIODRIVER", "dummy"}},
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const auto& [name, value] : c.environment) what += name + "=" + value + " ";
+    SCOPED_TRACE(what);
+    // (No card: the bank has no music, and no line says so.)
+    auto environment = c.environment;
+    environment["INTRO_SB"] = "none";
+    const auto started = std::chrono::steady_clock::now();
+    const auto run = test_support::RunProcess({INTRO_BINARY, "-RUN"}, folder.path(), environment);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+      continue;
+    }
+    // One line, naming the display.
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    const bool headless = run.err.find("); running headless\n") != std::string::npos;
+    EXPECT_EQ(headless, c.exit_code == 0) << run.err;
+    if (headless) {
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    }
+  }
 }
 
-TEST(HostileRun, HelpAndVersionAnswerAndEveryOtherStartStaysSilent) {
+TEST(HostileRun, HelpAndVersionAnswerAndEveryOtherStartWithoutTheSwitchSaysHowToStart) {
   IntroFolder folder;
   const auto help = test_support::RunProcess({INTRO_BINARY, "--help"}, folder.path());
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.out.rfind("usage: intro -RUN\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: intro -RUN [FOLDER]\n", 0), 0u) << help.out;
   const auto version = test_support::RunProcess({INTRO_BINARY, "--version"}, folder.path());
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("intro ", 0), 0u) << version.out;
@@ -257,7 +292,7 @@ TEST(HostileRun, HelpAndVersionAnswerAndEveryOtherStartStaysSilent) {
     const auto other = test_support::RunProcess(argv, folder.path(), {{"INTRO_HOST", "headless"}});
     EXPECT_EQ(other.exit_code, 255) << parameters[0];
     EXPECT_EQ(other.out, "") << parameters[0];
-    EXPECT_EQ(other.err, "") << parameters[0];
+    EXPECT_EQ(other.err, kHowToStart) << parameters[0];
   }
 }
 

@@ -85,6 +85,10 @@ inline Rgb PixelAt(const png::RgbImage& image, int x, int y) {
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
 }
 
+// The line a start without -RUN leaves on the terminal.
+inline const std::string kHowToStart =
+    "intro: start the intro with: intro -RUN [FOLDER] (intro --help says more)\n";
+
 struct RunResult {
   test_support::ProcessResult process;
   Capture capture;

@@ -17,7 +17,7 @@ bool NoTempFileLeft(const IntroFolder& folder) {
 
 const std::string kBlankRow(80, ' ');
 
-TEST(Startup, WithoutTheSwitchEndsWith255BeforeAnythingIsShown) {
+TEST(Startup, WithoutTheSwitchEndsWith255BeforeAnythingIsShownAndSaysHowToStart) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");
   for (const auto& parameters :
@@ -33,7 +33,7 @@ TEST(Startup, WithoutTheSwitchEndsWith255BeforeAnythingIsShown) {
     EXPECT_EQ(run.capture.script.size(), 0u);
     EXPECT_EQ(TextRows(run.capture), std::vector<std::string>(25, kBlankRow));
     EXPECT_EQ(run.process.out, "");
-    EXPECT_EQ(run.process.err, "");
+    EXPECT_EQ(run.process.err, kHowToStart);
     EXPECT_TRUE(NoTempFileLeft(folder));
   }
 }
@@ -64,7 +64,8 @@ TEST(Startup, FatalErrorsShowTheAbortLineInBrightWhiteOnRowTwo) {
     SCOPED_TRACE(c.what);
     IntroFolder folder;
     c.prepare(folder);
-    const RunResult run = folder.Run({"-run"});
+    // (No card: no line about the music.)
+    const RunResult run = folder.Run({"-run"}, {{"INTRO_SB", "none"}});
     EXPECT_EQ(run.process.exit_code, 255);
     EXPECT_EQ(run.capture.SummaryNumber("exit_code"), 255);
     EXPECT_EQ(run.capture.SummaryNumber("video_mode"), 3);
@@ -76,9 +77,62 @@ TEST(Startup, FatalErrorsShowTheAbortLineInBrightWhiteOnRowTwo) {
     std::string bright_white;
     for (size_t i = 0; i < c.message.size(); ++i) bright_white += "0F";
     EXPECT_EQ(attributes[2].substr(4, bright_white.size()), bright_white);
-    EXPECT_EQ(run.process.err, "  " + c.message + "\n") << "the terminal shows the line too";
+    // The terminal shows the line too, after the host's own line on a
+    // missing bank, which names the folder it looked in.
+    const std::string note =
+        c.what == std::string("no bank")
+            ? "intro: no intro.-0 in " + std::filesystem::absolute(folder.path()).string() +
+                  ": start intro in the intro's folder, or name it: intro -RUN FOLDER\n"
+            : "";
+    EXPECT_EQ(run.process.err, note + "  " + c.message + "\n");
+    EXPECT_EQ(run.process.out, "") << "no blank lines of the program's console";
     EXPECT_TRUE(NoTempFileLeft(folder));
   }
+}
+
+TEST(Startup, AFolderOnTheCommandLineIsWhereTheIntroPlays) {
+  IntroFolder intro;
+  intro.AddStandardBank("=From afar\nP1\n-EOT-\n");
+  const RunResult here = intro.Run();
+  ASSERT_EQ(here.process.exit_code, 0);
+  IntroFolder elsewhere;
+  const std::string capture = (elsewhere.path() / "capture").string();
+  // Wherever the folder stands among them, the program sees its switch.
+  for (const auto& parameters : std::vector<std::vector<std::string>>{
+           {"-RUN", intro.path().string()}, {intro.path().string(), "-run"}}) {
+    SCOPED_TRACE(parameters[0]);
+    std::filesystem::remove_all(capture);
+    std::vector<std::string> argv{INTRO_BINARY};
+    argv.insert(argv.end(), parameters.begin(), parameters.end());
+    const auto run = test_support::RunProcess(
+        argv, elsewhere.path(),
+        {{"INTRO_HOST", "headless"}, {"INTRO_CAPTURE", capture}, {"INTRO_SB", "none"}});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const Capture played = IntroFolder::ReadCapture(capture);
+    EXPECT_EQ(played.frames.size(), here.capture.frames.size());
+    EXPECT_TRUE(played.LineRetrace("=From afar"));
+  }
+}
+
+TEST(Startup, AConfigurationThatSelectsNoSoundCardSaysSoInOneLine) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  const std::string where = std::filesystem::absolute(folder.path()).string();
+  const RunResult without = folder.Run();
+  EXPECT_EQ(without.process.exit_code, 0);
+  EXPECT_EQ(without.process.err,
+            "intro: no TOVAK.CFG in " + where +
+                ", so no sound card is selected and the intro plays without music (introkit cfg "
+                "write TOVAK.CFG --SoundDevice 2 --SbPort 0x220 --SbIrq 5 selects one)\n");
+  folder.Config({"--SoundDevice", "1"});
+  const RunResult speaker = folder.Run();
+  EXPECT_EQ(speaker.process.exit_code, 0);
+  EXPECT_EQ(speaker.process.err,
+            "intro: TOVAK.CFG selects no sound card (SoundDevice 1; 2 and 3 are a Sound "
+            "Blaster), so the intro plays without music\n");
+  // INTRO_SB=none takes the card out on purpose: nothing to say.
+  EXPECT_EQ(folder.Run({"-RUN"}, {{"INTRO_SB", "none"}}).process.err, "");
 }
 
 TEST(Startup, AHostSettingThatCannotBeUsedEndsWith2BeforeTheProgramStarts) {

@@ -193,12 +193,22 @@ TEST_F(WindowRun, WithoutAnAudioDeviceTheRunGoesOnSilentlyWithOneLine) {
   folder_.AddMember("VEL3.4MD", test_support::MusicMember(test_support::SineModule()));
   folder_.Pack();
   folder_.Config({"--SoundDevice", "2", "--SbPort", "0x220", "--SbIrq", "5"});
-  auto run = Start({{"SDL_AUDIODRIVER", "no-such-driver"}, {"INTRO_SPEED", "fast"}});
-  ASSERT_EQ(run->Wait(30s), 0) << run->err();
-  const std::string err = run->err();
-  const size_t line = err.find("intro: no sound");
-  ASSERT_NE(line, std::string::npos) << err;
-  EXPECT_EQ(err.find("intro: no sound", line + 1), std::string::npos) << err;
+  // No such driver; ALSA's library, which reports every step of its
+  // search for a device that is not there, kept quiet.
+  const std::map<std::string, std::string> no_device[] = {
+      {{"SDL_AUDIODRIVER", "no-such-driver"}},
+      {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "no-such-device"}},
+  };
+  for (const auto& environment : no_device) {
+    SCOPED_TRACE(environment.begin()->second);
+    auto settings = environment;
+    settings["INTRO_SPEED"] = "fast";
+    auto run = Start(settings);
+    ASSERT_EQ(run->Wait(30s), 0) << run->err();
+    const std::string err = run->err();
+    EXPECT_EQ(err.rfind("intro: no sound (", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  }
 }
 
 TEST_F(WindowRun, F12SavesTheShownFrameAsTheNextFreeNumberedPng) {
@@ -411,6 +421,44 @@ TEST_F(WindowRun, WithoutKeepingTheTextWindowAFatalRunEndsAtOnce) {
   auto run = Start({{"INTRO_KEEP_TEXT", "0"}});
   ASSERT_EQ(run->Wait(10s), 255) << run->err();
   EXPECT_NE(run->err().find("Aborted: ("), std::string::npos) << run->err();
+}
+
+// On a desktop with a window manager, with Ctrl and Alt as the two fire
+// keys (as the demo and the starter configure them): the window's own keys
+// end no wait, and Alt alone still fires.
+TEST_F(WindowRun, HostKeysNeverReachTheProgramAndAltAloneStillFires) {
+  if (!WindowManager::Installed()) GTEST_SKIP() << "openbox is not installed";
+  WindowManager manager(x_.display());
+  ASSERT_TRUE(client_->WaitForWindowManager());
+  folder_.AddStandardBank("=Long\nP9\nP9\n-EOT-\n");
+  folder_.Config({"--ControlKeys", "0x4B,0x4D,0x48,0x50,0x1D,0x38"});
+  auto run = Start({{"INTRO_SCREENSHOTS", folder_.path().string()}});
+  const auto window = client_->FindWindow(kTitle);
+  ASSERT_TRUE(window) << run->err();
+  std::this_thread::sleep_for(1s);
+  auto size_becomes = [&](std::pair<int, int> size) {
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         client_->Size(*window) != size && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(20ms);
+    return client_->Size(*window);
+  };
+  const std::pair<int, int> windowed{960, 720}, fullscreen{1280, 1024};
+  Type(*window, "alt+Return");
+  EXPECT_EQ(size_becomes(fullscreen), fullscreen);
+  Type(*window, "F11");
+  EXPECT_EQ(size_becomes(windowed), windowed);
+  Type(*window, "F11");
+  EXPECT_EQ(size_becomes(fullscreen), fullscreen);
+  Type(*window, "alt+Return");
+  EXPECT_EQ(size_becomes(windowed), windowed);
+  Type(*window, "F12");
+  // The window manager's own Alt+Tab (one window: it comes back to it).
+  Type(*window, "alt+Tab");
+  // Every wait of the opening would have ended at a fire key.
+  EXPECT_FALSE(run->Wait(1500ms)) << run->err();
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "intro-0001.png")) << run->err();
+  Type(*window, "alt");
+  EXPECT_EQ(run->Wait(10s), 10) << run->err();
 }
 
 }  // namespace

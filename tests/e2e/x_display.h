@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "media/png_file.h"
 
@@ -71,6 +72,39 @@ class XServer {
   std::string display_;
 };
 
+// A window manager (openbox) on the test's X server, as a person's desktop
+// has one: it gives the window the keyboard and carries out fullscreen.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    const std::string variable = "DISPLAY=" + display;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      char* const argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"),
+                            nullptr};
+      char* const envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+      ::execve("/usr/bin/openbox", argv, envp);
+      ::_exit(127);
+    }
+  }
+  ~WindowManager() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  static bool Installed() { return ::access("/usr/bin/openbox", X_OK) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class XClient {
  public:
   explicit XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
@@ -96,6 +130,22 @@ class XClient {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;
+  }
+
+  // The title of a shown top-level window that starts with `prefix`,
+  // waiting up to `timeout` for one (titles that change as the run goes);
+  // the window itself in `window`.
+  std::optional<std::string> TitleStartingWith(
+      const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+      ::Window* window = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::optional<std::string> found;
+    while (!found && std::chrono::steady_clock::now() < end) {
+      const auto shown = Search(DefaultRootWindow(display_), prefix, &found);
+      if (shown && window) *window = *shown;
+      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return found;
   }
 
   // What the window shows now, as RGB.
@@ -135,6 +185,32 @@ class XClient {
     XFlush(display_);
   }
 
+  // Whether a window manager has announced itself on the root window,
+  // waiting up to `timeout` for it.
+  bool WaitForWindowManager(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const auto end = std::chrono::steady_clock::now() + timeout;
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+      Atom type;
+      int format;
+      unsigned long items, left;
+      unsigned char* data = nullptr;
+      const int status = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1,
+                                            False, XA_WINDOW, &type, &format, &items, &left, &data);
+      if (data) XFree(data);
+      if (status == Success && items == 1) return true;
+    }
+    return false;
+  }
+
+  // The window's size now.
+  std::pair<int, int> Size(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+    return {attributes.width, attributes.height};
+  }
+
   // Resizes the window as a person dragging its border would, moving it
   // to the screen's top left so that all of it can be read back.
   void Resize(::Window window, unsigned int width, unsigned int height) {
@@ -153,21 +229,28 @@ class XClient {
   }
 
  private:
-  std::optional<::Window> Search(::Window at, const std::string& title) {
+  // With `title_found`, a title that starts with `title` matches, and is
+  // kept there.
+  std::optional<::Window> Search(::Window at, const std::string& title,
+                                 std::optional<std::string>* title_found = nullptr) {
     char* name = nullptr;
     if (XFetchName(display_, at, &name) && name) {
-      const bool match = title == name;
+      const std::string text = name;
+      const bool match = title_found ? text.rfind(title, 0) == 0 : title == text;
       XFree(name);
       XWindowAttributes attributes;
       if (match && XGetWindowAttributes(display_, at, &attributes) &&
-          attributes.map_state == IsViewable)
+          attributes.map_state == IsViewable) {
+        if (title_found) *title_found = text;
         return at;
+      }
     }
     ::Window root, parent, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, at, &root, &parent, &children, &count)) return std::nullopt;
     std::optional<::Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) found = Search(children[i], title);
+    for (unsigned int i = 0; i < count && !found; ++i)
+      found = Search(children[i], title, title_found);
     if (children) XFree(children);
     return found;
   }

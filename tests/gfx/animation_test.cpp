@@ -166,7 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Speeds, AnimationTiming,
                                            TimingCase{0, 1, 23, 255},  // a wait of 0 is 255
                                            TimingCase{231, 1, 254, 230},
                                            TimingCase{232, 1, 255, 231},  // 232 + 24 is 0 in 8 bits
-                                           TimingCase{266, 1, 33, 9}));   // 266 is 10 in 8 bits
+                                           TimingCase{266, 1, 33, 9}),    // 266 is 10 in 8 bits
+                         [](const auto& info) {
+                           return "speed_" + std::to_string(info.param.speed) + "_deltas_" +
+                                  std::to_string(info.param.deltas);
+                         });
 
 TEST(PlayAnimation, DrawsOnThePageSelectedForWritesAndGivesTheBufferBack) {
   AnimationFixture f;

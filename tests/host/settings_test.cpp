@@ -39,6 +39,8 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   ::setenv("INTRO_HEAP_KB", "106", 1);
   ::setenv("INTRO_START_MODE", "13", 1);
   ::setenv("INTRO_CAPTURE", "/tmp/somewhere", 1);
+  ::setenv("INTRO_START_LINE", "65535", 1);
+  ::setenv("INTRO_RESTARTS", "1", 1);
   const auto [s, errors] = ReadSettings();
   EXPECT_EQ(errors, Lines{});
   EXPECT_EQ(s.kind, host::HostSettings::Kind::kHeadless);
@@ -46,6 +48,22 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.heap_kb, 106u);
   EXPECT_EQ(s.start_mode, 0x13);
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
+  EXPECT_EQ(s.start_line, 65535);
+  EXPECT_TRUE(s.restarts);
+}
+
+// A window that cannot open falls back to the headless run only where the
+// kind was not asked for, and runs it fast where the speed was not.
+TEST_F(Settings, TheKindAndTheSpeedSayWhetherTheyWereAsked) {
+  const auto [defaults, none] = ReadSettings();
+  EXPECT_FALSE(defaults.kind_asked);
+  EXPECT_FALSE(defaults.speed_asked);
+  ::setenv("INTRO_HOST", "sdl", 1);
+  ::setenv("INTRO_SPEED", "realtime", 1);
+  const auto [asked, errors] = ReadSettings();
+  EXPECT_EQ(errors, Lines{});
+  EXPECT_TRUE(asked.kind_asked);
+  EXPECT_TRUE(asked.speed_asked);
 }
 
 TEST_F(Settings, InputAndItsDevices) {
@@ -72,6 +90,7 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
   };
   const char* const kHeap = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
   const char* const kMode = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
+  const char* const kLine = "INTRO_START_LINE must be a line number of the script from 1 to 65535";
   const Case cases[] = {
       {"INTRO_HOST", "window", "INTRO_HOST must be sdl or headless"},
       {"INTRO_SPEED", "slow", "INTRO_SPEED must be realtime or fast"},
@@ -80,6 +99,10 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
       {"INTRO_HEAP_KB", "-1", kHeap},
       {"INTRO_START_MODE", "4", kMode},
       {"INTRO_START_MODE", "13h", kMode},
+      {"INTRO_START_LINE", "0", kLine},
+      {"INTRO_START_LINE", "65536", kLine},
+      {"INTRO_START_LINE", "12a", kLine},
+      {"INTRO_RESTARTS", "yes", "INTRO_RESTARTS must be 1 or 0"},
       {"INTRO_JOYSTICK", "yes", "INTRO_JOYSTICK must be none or present"},
       {"INTRO_MOUSE", "Present", "INTRO_MOUSE must be none or present"},
       {"INTRO_INPUT", "10:push:A",

@@ -130,7 +130,10 @@ TEST_P(DemoFacesFit, EachShapeIsUndoneByTheRestingOne) {
 
 INSTANTIATE_TEST_SUITE_P(Speakers, DemoFacesFit,
                          ::testing::Values(FacePlacement{"A", 0, 3, 192, 55, 194, 84},
-                                           FacePlacement{"B", 10, 13, 81, 51, 83, 76}));
+                                           FacePlacement{"B", 10, 13, 81, 51, 83, 76}),
+                         [](const auto& info) {
+                           return std::string("speaker_") + info.param.speaker;
+                         });
 
 std::vector<std::string> ScriptLines() {
   std::vector<std::string> lines;

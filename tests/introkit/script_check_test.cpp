@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -25,10 +26,15 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// A full-screen picture whose palette's largest component is 63 (255 >> 2).
-Bytes Picture(uint32_t width = 320, uint32_t height = 200) {
+// A picture whose palette's largest component is 63 (255 >> 2): colour 1
+// red, colour 0 black from row 145 down (where the dialogue panel goes),
+// except for the rows from `bright_from` on.
+Bytes Picture(uint32_t width = 320, uint32_t height = 200, uint32_t bright_from = 200) {
   png::IndexedImage image{width, height, Bytes(width * height, 1),
                           std::vector<png::Rgb>(256, png::Rgb{255, 0, 0})};
+  image.palette[0] = {0, 0, 0};
+  for (uint32_t y = 145; y < std::min(height, bright_from); ++y)
+    std::fill_n(image.pixels.begin() + y * width, width, 0);
   std::string error;
   return *EncodePcx(image, &error);
 }
@@ -139,6 +145,9 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
        "hidden page"},
       {"a face the set lacks", "I 40\n-EOT-\n", 1, kWarning, "face 40"},
       {"a line that is no command", "#note\n-EOT-\n", 1, kWarning, "no command"},
+      {"a full-screen picture whose last row is bright", "P1\nS[bright.pcx  ]\n-EOT-\n", 2,
+       kWarning,
+       "S line's picture \"bright.pcx\" is not dark below row 145: row 199 shows colour 1 at x 0"},
   };
   for (const Rule& rule : rules) {
     SCOPED_TRACE(rule.what);
@@ -146,6 +155,7 @@ TEST(ScriptCheck, ReportsEachRuleAtItsLine) {
     members.bytes["BAD.ANI"] = Bytes{2, 0, 0, 0, 0, 9, 0};
     members.bytes["SHORT.ANI"] = Bytes{0, 0x80, 0x03, 0, 0, 1, 2, 3};  // a key frame of 896
     members.bytes["JUNK.PCX"] = Bytes(10, 0xC1);
+    members.bytes["BRIGHT.PCX"] = Picture(320, 200, 199);
     const ScriptReport report = members.Check(rule.script);
     bool found = false;
     for (const Finding& f : report.findings) {

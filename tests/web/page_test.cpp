@@ -32,6 +32,42 @@ TEST_F(WebPage, TheDemoInFastTestModeShowsTheFramesOfTheHeadlessCapture) {
     expected.push_back(FrameHash(native.capture.Image(frame.file)));
   }
   EXPECT_EQ(page.hashes, expected);
+  // The time of its first picture, which benchmarks read.
+  EXPECT_TRUE(std::regex_match(page.timing, std::regex("first_frame_after_load_ms=[0-9]+")))
+      << page.timing;
+}
+
+TEST_F(WebPage, AtALineShowsTheFramesOfTheHeadlessRunFromThatLine) {
+  IntroFolder intro;
+  intro.Kit({"demo", "."});
+  const e2e::RunResult native = intro.Run({"-RUN"}, {{"INTRO_START_LINE", "20"}});
+  ASSERT_EQ(native.process.exit_code, 0);
+  ASSERT_EQ(native.capture.SummaryNumber("start_line"), 20);
+  Publish(intro, "demo");
+  Server server(site_.path());
+  const PageResult page = Browse(site_, server, "test=fast&at=20");
+  EXPECT_EQ(page.title, "done exit=0 frames=" + std::to_string(native.capture.frames.size()));
+  std::vector<std::string> expected;
+  for (const e2e::Frame& frame : native.capture.frames) {
+    expected.push_back(FrameHash(native.capture.Image(frame.file)));
+  }
+  EXPECT_EQ(page.hashes, expected);
+}
+
+TEST_F(WebPage, AnIntroItCannotLoadSaysWhatIsMissingAndEndsItsTestModeWith2) {
+  // A folder that is not there, and one without its bank.
+  IntroFolder intro;
+  intro.Config({"--SoundDevice", "2"});
+  Publish(intro, "nobank");
+  Server server(site_.path());
+  for (const std::string folder : {"nosuch", "nobank"}) {
+    SCOPED_TRACE(folder);
+    const PageResult page = Browse(site_, server, "test=fast&intro=" + folder);
+    EXPECT_EQ(page.title, "done exit=2 frames=0");
+    EXPECT_EQ(page.error, "Cannot load the intro in " + folder + "/: no intro.-0 (" + folder +
+                              "/intro.-0: 404 File not found)");
+    EXPECT_TRUE(page.hashes.empty());
+  }
 }
 
 TEST_F(WebPage, AScriptedEscapeEndsWithTen) {

@@ -58,7 +58,7 @@ TEST(WindowPointer, ThePicturesEdgesAndMiddleReachTheDriversEndsAndMiddle) {
     host::WindowFront front(settings, std::move(window), session);
     host::FrameSampler screen;
     screen.Sample(session.machine());
-    front.OnStart(screen);
+    front.OnStart(screen, host::RunStart{});
     for (const Point& p : c.points) {
       SCOPED_TRACE(testing::Message() << "at " << p.window_x << ", " << p.window_y);
       SDL_Event motion{};

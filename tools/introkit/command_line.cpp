@@ -137,7 +137,9 @@ int RunCommandLine(int argc, char** argv, const std::vector<CommandGroup>& group
     return kExitUsage;
   }
   CLI::App app{"introkit: make and examine the intro's data files"};
-  app.footer(kExitRule);
+  app.footer(std::string(kExitRule) +
+             "\nintrokit COMMAND --help describes a command; the manual page introkit(1) and "
+             "tools/introkit/README.md describe them all.");
   app.require_subcommand(1);
   std::map<std::string, CLI::App*> group_apps;
   for (const CommandGroup& group : groups) {

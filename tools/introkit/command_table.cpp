@@ -13,6 +13,7 @@
 #include "music/music_commands.h"
 #include "music/music_render.h"
 #include "pcx/pcx_commands.h"
+#include "play/play_command.h"
 #include "project/project_commands.h"
 #include "script/script_commands.h"
 #include "video/sheet.h"
@@ -326,6 +327,45 @@ std::vector<CommandEntry> MusicCommands() {
   };
 }
 
+// A script line number: 1 to 65535.
+std::string LineNumberProblem(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || std::stoul(text) < 1 || std::stoul(text) > 65535)
+    return "not a script line number from 1 to 65535";
+  return "";
+}
+
+CommandEntry PlayCommandEntry() {
+  return {
+      "",
+      "play",
+      "Build an intro folder (with the check) and play it, in the window or headless, from "
+      "a script line; --watch plays again at every save",
+      {{"DIR", "The intro folder, with intro.toml"}},
+      {{"--at", "The script line to start at (numbered as `script check` numbers them)", false, "",
+        LineNumberProblem},
+       {"--headless", "Play without a window (as fast as it goes unless INTRO_SPEED says)", true},
+       {"--capture", "Write the run into this capture folder (INTRO_CAPTURE)"},
+       {"--watch",
+        "Keep watching the folder: at every save rebuild, check and play again from the "
+        "first line that changed (or that uses a changed member); Ctrl-C ends",
+        true}},
+      "Runs the real player, `intro`, found beside introkit or on the PATH, in DIR/build,\n"
+      "with the other INTRO_* settings of the environment. Each start at a line prints\n"
+      "\"FILE:N: playing from here\" on standard error. A build or check that fails prints\n"
+      "its problems; with --watch the last good run goes on playing. Exit status: without\n"
+      "--watch, the player's own (1 when the build fails); with --watch, 0 when ended.",
+      [](const Arguments& a, Console& c) {
+        play::PlayOptions options;
+        if (a.Has("--at")) options.at = static_cast<uint16_t>(std::stoul(a.Text("--at")));
+        options.headless = a.Has("--headless");
+        options.capture = Given(a, "--capture");
+        options.watch = a.Has("--watch");
+        return play::PlayCommand(a.Path("DIR"), options, c);
+      }};
+}
+
 std::vector<CommandEntry> OwnCommands() {
   return {
       {"",
@@ -415,6 +455,7 @@ std::vector<CommandEntry> Commands() {
   for (auto part : {AnimCommands, MusicCommands, OwnCommands}) {
     for (CommandEntry& entry : part()) all.push_back(std::move(entry));
   }
+  all.push_back(PlayCommandEntry());
   return all;
 }
 

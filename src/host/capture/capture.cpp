@@ -69,6 +69,15 @@ void Capture::Check(std::ofstream& file, const char* name) {
   if (file.fail()) Fail("cannot write " + (folder_ / name).string());
 }
 
+void Capture::OnStart(const FrameSampler&, const RunStart& start) { start_ = start; }
+
+uint64_t Capture::RecordMs(platform::VirtualTime when) const {
+  // Whole milliseconds of the machine's clock, so that a record from a
+  // script line is the full run's shifted by exactly its start_ms.
+  if (when <= start_.at) return 0;
+  return Milliseconds(when) - Milliseconds(start_.at);
+}
+
 void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t retrace,
                       platform::VirtualTime when) {
   if (!failure_.empty()) return;  // a capture with a hole would mislead
@@ -82,7 +91,7 @@ void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t ret
     return;
   }
   frames_.push_back(Frame{retrace, when, file});
-  frames_tsv_ << index << '\t' << retrace << '\t' << Milliseconds(when) << '\t' << file << '\n';
+  frames_tsv_ << index << '\t' << retrace << '\t' << RecordMs(when) << '\t' << file << '\n';
 }
 
 void Capture::OnRunEnd(RunEnd& end) {
@@ -94,7 +103,7 @@ void Capture::OnRunEnd(RunEnd& end) {
 
 void Capture::OnScriptLine(std::string_view line) {
   if (!failure_.empty()) return;
-  script_tsv_ << machine_.vga().retrace_count() << '\t' << Milliseconds(machine_.now()) << '\t'
+  script_tsv_ << machine_.vga().retrace_count() << '\t' << RecordMs(machine_.now()) << '\t'
               << EscapeField(line) << '\n';
 }
 
@@ -172,7 +181,12 @@ void Capture::WriteSummary(uint8_t exit_code) {
           << ",\n  \"retraces\": " << machine_.vga().retrace_count()
           << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()}
           << ",\n  \"output_rate\": " << audio_rate_ << ",\n  \"audio_bytes\": " << audio_.size()
-          << ",\n  \"audio_start_ms\": " << Milliseconds(audio_start_) << "\n}\n";
+          << ",\n  \"audio_start_ms\": " << RecordMs(audio_start_);
+  if (start_.line) {
+    summary << ",\n  \"start_line\": " << *start_.line
+            << ",\n  \"start_ms\": " << Milliseconds(start_.at);
+  }
+  summary << "\n}\n";
   Check(summary, "summary.json");
 }
 

@@ -36,6 +36,8 @@ class Capture : public Front {
   // says why and nothing more is written.
   Capture(std::filesystem::path folder, platform::Machine& machine);
 
+  // Where the record begins: its times count from there.
+  void OnStart(const FrameSampler& screen, const RunStart& start) override;
   // At every retrace start: records the graphics frame when it changed.
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
@@ -60,6 +62,8 @@ class Capture : public Front {
     platform::VirtualTime when;
     std::string file;
   };
+  // The record's time of a moment of the machine's clock.
+  uint64_t RecordMs(platform::VirtualTime when) const;
   void WriteFinalScreen();
   void WriteConcatList();
   void WriteAudio();
@@ -77,6 +81,7 @@ class Capture : public Front {
   uint32_t audio_rate_ = 0;
   platform::VirtualTime audio_start_ = 0;
   std::string failure_;
+  RunStart start_;
 };
 
 }  // namespace host

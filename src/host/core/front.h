@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ struct FrontDevices {
   bool pointer = false;
 };
 
+// Where the fronts' part of the run begins: at power-on, or (INTRO_START_LINE)
+// at the first retrace after the script line began. The times and retrace
+// numbers a front is given stay the machine's.
+struct RunStart {
+  std::optional<uint16_t> line;  // the script line asked for
+  platform::VirtualTime at = 0;
+};
+
 // How the run ended, as the fronts see it one after another.
 struct RunEnd {
   int exit_code = 0;      // a front that could not finish its work changes it
@@ -33,8 +42,9 @@ class Front {
   virtual ~Front() = default;
 
   virtual FrontDevices devices() const { return {}; }
-  // Before the run, with what the card shows at power-on.
-  virtual void OnStart(const FrameSampler& /*screen*/) {}
+  // Before the fronts' part of the run, with what the card shows then (at
+  // power-on in a run from the start).
+  virtual void OnStart(const FrameSampler& /*screen*/, const RunStart& /*start*/) {}
   // At every retrace start, before the pacing: `changed` when what a
   // person sees differs from the last retrace.
   virtual void OnFrame(const FrameSampler& /*screen*/, bool /*changed*/, uint64_t /*retrace*/,
@@ -51,6 +61,9 @@ class Front {
   // After every front's OnRunEnd: a front that keeps the final screen up
   // for the person waits here, until they let it go or a stop is asked.
   virtual void Hold(const FrameSampler& /*screen*/, StopRequest& /*stop*/) {}
+  // Between the runs of a host that plays again: the person's events for up
+  // to `timeout_ms`; false once they have closed what shows the run.
+  virtual bool Idle(int /*timeout_ms*/) { return true; }
 };
 
 }  // namespace host

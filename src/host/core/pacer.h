@@ -27,7 +27,9 @@ class Pacer {
  public:
   static constexpr int64_t kMaxLagNs = 250'000'000;
 
-  explicit Pacer(WallClock& clock) : clock_(clock), start_ns_(clock.NowNs()) {}
+  // The virtual time `origin` is due now.
+  explicit Pacer(WallClock& clock, platform::VirtualTime origin = 0)
+      : clock_(clock), start_ns_(clock.NowNs()), origin_(origin) {}
 
   void WaitFor(platform::VirtualTime when) {
     const int64_t due = WallTimeOf(when);
@@ -41,12 +43,13 @@ class Pacer {
   // The wall-clock time (the clock's nanoseconds) at which the virtual time
   // `when` is due.
   int64_t WallTimeOf(platform::VirtualTime when) const {
-    return start_ns_ + static_cast<int64_t>(when);
+    return start_ns_ + (static_cast<int64_t>(when) - static_cast<int64_t>(origin_));
   }
 
  private:
   WallClock& clock_;
   int64_t start_ns_;
+  platform::VirtualTime origin_;
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "host/core/exit_codes.h"
 #include "host/core/input_script.h"
 #include "host/core/sound_card.h"
+#include "host/core/start_notes.h"
 #include "host/core/text_rows.h"
 
 namespace host {
@@ -18,10 +19,11 @@ namespace {
 constexpr size_t kReserveBytes = 1u << 20;
 
 platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
+                                            const std::filesystem::path& folder,
                                             const std::string& program_path,
                                             const std::vector<std::string>& parameters) {
   platform::MachineSettings machine;
-  machine.folder = std::filesystem::current_path();
+  machine.folder = folder;
   machine.program_path = program_path;
   machine.parameters = parameters;
   machine.heap_kb = settings.heap_kb;
@@ -32,18 +34,27 @@ platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
 }  // namespace
 
 Session::Session(const HostSettings& settings, const std::string& program_path,
-                 const std::vector<std::string>& parameters)
+                 const std::vector<std::string>& parameters, const std::filesystem::path& folder)
     : settings_(settings),
-      machine_(MachineSettingsOf(settings, program_path, parameters)),
+      folder_(folder.empty() ? std::filesystem::current_path() : folder),
+      machine_(MachineSettingsOf(settings, folder_, program_path, parameters)),
       system_(machine_),
       input_(machine_),
       reserve_(new char[kReserveBytes]) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
+  start_.line = settings_.start_line;
+  live_ = !start_.line;
+}
+
+std::vector<std::string> Session::StartNotes() {
+  return host::StartNotes(system_, folder_, settings_.sound_blaster);
 }
 
 void Session::PaceWith(WallClock* clock) {
-  if (clock && settings_.speed == HostSettings::Speed::kRealtime)
-    pacer_ = std::make_unique<Pacer>(*clock);
+  clock_ = clock && settings_.speed == HostSettings::Speed::kRealtime ? clock : nullptr;
+  // A run from a script line is paced from the moment the fronts see it.
+  if (clock_ && live_)
+    pacer_ = std::make_unique<Pacer>(*clock_);
   else
     pacer_.reset();
 }
@@ -59,20 +70,59 @@ void Session::Connect() {
   const InputDevices devices{Offered(settings_.devices.joystick, offered.joystick),
                              Offered(settings_.devices.mouse, offered.pointer)};
   ScheduleInput(machine_, devices, settings_.input);
+  // What the program writes to the console reaches the person through its
+  // screen (and the text rows at the end), not as raw bytes as well.
+  machine_.dos().SetConsoleSink({});
   machine_.WatchHostStop(
       stop_.flag(), [this](int code) { system_.runtime.ExitProgram(static_cast<uint8_t>(code)); });
+  system_.driver.SetLineStartObserver([this](uint16_t number) { OnLineStart(number); });
   system_.interpreter.SetLineObserver([this](std::string_view line) {
-    for (Front* front : fronts_) front->OnScriptLine(line);
+    if (live_) {
+      for (Front* front : fronts_) front->OnScriptLine(line);
+    } else if (line_reached_) {
+      started_lines_.emplace_back(line);
+    }
   });
   machine_.sound_blaster().SetAudioSink(
       [this](platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) {
+        // Unheard before the start (GoLive hands over what has played by
+        // then): the first byte a front gets began within a byte's time of
+        // the start.
+        if (!live_) return;
         for (Front* front : fronts_) front->OnAudio(when, rate, bytes);
       });
   machine_.vga().SetRetraceObserver(
       [this](uint64_t count, platform::VirtualTime when) { OnRetrace(count, when); });
 }
 
+void Session::OnLineStart(uint16_t number) {
+  script_line_ = number;
+  if (!live_ && number == *start_.line) line_reached_ = true;
+}
+
+void Session::GoLive(platform::VirtualTime when) {
+  // What played before the start is not heard.
+  machine_.sound_blaster().FlushPlayed();
+  live_ = true;
+  start_.at = when;
+  if (clock_) pacer_ = std::make_unique<Pacer>(*clock_, when);
+  screen_.Sample(machine_);
+  for (Front* front : fronts_) front->OnStart(screen_, start_);
+  // The start line, and those after it that began before this retrace.
+  for (const std::string& line : started_lines_) {
+    for (Front* front : fronts_) front->OnScriptLine(line);
+  }
+  started_lines_.clear();
+}
+
 void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
+  if (!live_) {
+    if (!line_reached_) {
+      input_.Tick();
+      return;
+    }
+    GoLive(when);
+  }
   // A run without fronts (headless, no capture) has no one to show to.
   if (!fronts_.empty()) {
     const bool changed = screen_.Sample(machine_);
@@ -86,6 +136,14 @@ void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
 int Session::RunProgram() {
   try {
     const int exit_code = system_.Run();
+    if (!live_) {
+      // A run stopped on the way (a signal) did not run to its end.
+      if (!stop_.requested()) {
+        std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
+                     intro::kScriptMember, unsigned{*start_.line});
+      }
+      GoLive(machine_.now());
+    }
     // What has played of a block still running at the end belongs to the
     // run, for every front.
     machine_.sound_blaster().FlushPlayed();
@@ -101,9 +159,9 @@ int Session::RunProgram() {
 
 int Session::Run() {
   Connect();
-  if (!fronts_.empty()) {
+  if (live_ && !fronts_.empty()) {
     screen_.Sample(machine_);
-    for (Front* front : fronts_) front->OnStart(screen_);
+    for (Front* front : fronts_) front->OnStart(screen_, start_);
   }
   RunEnd end;
   end.exit_code = RunProgram();

@@ -90,7 +90,7 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
                  "INTRO_HOST must be sdl or headless", &s.kind_asked);
   s.speed = s.kind == Kind::kSdl ? Speed::kRealtime : Speed::kFast;
   r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}}, s.speed,
-                  "INTRO_SPEED must be realtime or fast");
+                  "INTRO_SPEED must be realtime or fast", &s.speed_asked);
   s.capture_folder = Variable("INTRO_CAPTURE");
   r.Number("INTRO_HEAP_KB", 0, 576, s.heap_kb,
            "INTRO_HEAP_KB must be a number of KiB from 0 to 576");
@@ -101,6 +101,11 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
     else
       r.Fail("INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)");
   }
+  uint32_t start_line = 0;
+  r.Number("INTRO_START_LINE", 1, 0xFFFF, start_line,
+           "INTRO_START_LINE must be a line number of the script from 1 to 65535");
+  if (start_line) s.start_line = static_cast<uint16_t>(start_line);
+  r.Switch("INTRO_RESTARTS", s.restarts);
 }
 
 void ReadInput(Reader& r, HostSettings& s) {
@@ -130,6 +135,7 @@ void ReadWindow(Reader& r, WindowSettings& w) {
   if (auto text = Variable("INTRO_SCREENSHOTS")) w.screenshot_folder = std::move(*text);
   r.Number("INTRO_AUDIO_QUEUE_MS", 20, 500, w.audio_queue_ms,
            "INTRO_AUDIO_QUEUE_MS must be a number of milliseconds from 20 to 500");
+  if (auto text = Variable("INTRO_TITLE")) w.title = std::move(*text);
   if (auto text = Variable("INTRO_WINDOW_STATS")) w.stats_file = std::move(*text);
 }
 

@@ -52,6 +52,9 @@ struct WindowSettings {
   std::optional<std::string> screenshot_folder;  // INTRO_SCREENSHOTS (default: current folder)
   bool keep_text_window = true;                  // INTRO_KEEP_TEXT
   uint32_t audio_queue_ms = 50;                  // INTRO_AUDIO_QUEUE_MS
+  // INTRO_TITLE: a name for the window; its title then also shows the
+  // script line playing and the run's time.
+  std::optional<std::string> title;
   // INTRO_WINDOW_STATS: a file to write the run's window figures into at
   // its end (the benchmark reads it).
   std::optional<std::string> stats_file;
@@ -61,12 +64,20 @@ struct HostSettings {
   enum class Kind { kSdl, kHeadless } kind = Kind::kHeadless;
   bool kind_asked = false;  // INTRO_HOST chose the kind: a window that cannot open is an error
   enum class Speed { kRealtime, kFast } speed = Speed::kFast;
+  bool speed_asked = false;                   // INTRO_SPEED chose it (else it follows the kind)
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
-  std::vector<InputEvent> input;              // INTRO_INPUT
-  DeviceSettings devices;                     // INTRO_JOYSTICK, INTRO_MOUSE
-  SoundBlasterSetting sound_blaster;          // INTRO_SB
+  // INTRO_START_LINE: the run goes unseen and unheard, as fast as it can,
+  // until the script line with this number (from 1, as the member holds
+  // them) is about to run; the fronts see it from the next retrace on.
+  std::optional<uint16_t> start_line;
+  // INTRO_RESTARTS: after each run the host waits for a request to play
+  // again (the window staying open); the native host only.
+  bool restarts = false;
+  std::vector<InputEvent> input;      // INTRO_INPUT
+  DeviceSettings devices;             // INTRO_JOYSTICK, INTRO_MOUSE
+  SoundBlasterSetting sound_blaster;  // INTRO_SB
   WindowSettings window;
 };
 

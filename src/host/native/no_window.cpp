@@ -12,4 +12,8 @@ std::unique_ptr<Front> OpenWindowFront(const HostSettings&, Session&, std::strin
   return nullptr;
 }
 
+std::unique_ptr<Front> ReopenWindowFront(std::unique_ptr<Front>, const HostSettings&, Session&) {
+  return nullptr;
+}
+
 }  // namespace host

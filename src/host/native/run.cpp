@@ -8,6 +8,8 @@
 #include "host/capture/capture.h"
 #include "host/core/session.h"
 #include "host/core/terminal.h"
+#include "host/native/program_folder.h"
+#include "host/native/restarts.h"
 #include "host/native/signals.h"
 #include "host/native/window_choice.h"
 
@@ -28,11 +30,15 @@ class SteadyClock : public WallClock {
   void Wait(int64_t ns) override { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
 };
 
-}  // namespace
+// How often the wait between runs looks for the window's events.
+constexpr int kIdleWaitMs = 20;
 
-int RunProgram(const HostSettings& settings, const std::string& program_path,
-               const std::vector<std::string>& parameters) {
-  Session session(settings, program_path, parameters);
+// One run with its fronts. `window`: the window front of the run before,
+// taken over (its window stays open), and the one of this run after it.
+int RunOnce(const HostSettings& settings, const std::string& program_path,
+            const std::vector<std::string>& parameters, std::unique_ptr<Front>& window,
+            RestartRequests* requests) {
+  Session session(settings, program_path, parameters, ProgramFolder(parameters));
   // Before any window opens: SDL keeps signal handlers that are already there.
   SignalWatch signals(session.stop());
   SteadyClock clock;
@@ -49,18 +55,53 @@ int RunProgram(const HostSettings& settings, const std::string& program_path,
   }
   TerminalFront terminal;
   session.Add(terminal);
-  std::unique_ptr<Front> window;
-  if (settings.kind == HostSettings::Kind::kSdl) {
+  if (window) {
+    window = ReopenWindowFront(std::move(window), settings, session);
+  } else if (settings.kind == HostSettings::Kind::kSdl) {
     std::string error;
     window = OpenWindowFront(settings, session, &error);
     if (!window && settings.kind_asked) {
       std::fprintf(stderr, "intro: no window (%s)\n", error.c_str());
       return kHostFailedExit;
     }
-    if (!window) std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
-    if (window) session.Add(*window);
+    if (!window) {
+      std::fprintf(stderr, "intro: no window (%s); running headless\n", error.c_str());
+      // As a headless run: as fast as it goes, unless INTRO_SPEED asked.
+      if (!settings.speed_asked) session.PaceWith(nullptr);
+    }
   }
-  return session.Run();
+  if (window) session.Add(*window);
+  for (const std::string& note : session.StartNotes())
+    std::fprintf(stderr, "intro: %s\n", note.c_str());
+  if (requests) requests->Serve(session.stop());
+  const int code = session.Run();
+  if (requests) requests->Unserve();
+  return code;
+}
+
+// Runs as requests ask (INTRO_RESTARTS) until the input ends or the person
+// closes the window between runs; the last run's exit code.
+int RunAsRequested(HostSettings settings, const std::string& program_path,
+                   const std::vector<std::string>& parameters) {
+  RestartRequests requests;
+  std::unique_ptr<Front> window;
+  for (;;) {
+    const int code = RunOnce(settings, program_path, parameters, window, &requests);
+    // The window shows the run's last picture meanwhile.
+    while (!requests.Waiting(kIdleWaitMs)) {
+      if (window && !window->Idle(0)) return code;
+    }
+    if (!requests.Next(settings.start_line)) return code;
+  }
+}
+
+}  // namespace
+
+int RunProgram(const HostSettings& settings, const std::string& program_path,
+               const std::vector<std::string>& parameters) {
+  if (settings.restarts) return RunAsRequested(settings, program_path, parameters);
+  std::unique_ptr<Front> window;
+  return RunOnce(settings, program_path, parameters, window, nullptr);
 }
 
 }  // namespace host

@@ -18,5 +18,9 @@ std::string WindowBuild();
 // `error`, when no window can be opened.
 std::unique_ptr<Front> OpenWindowFront(const HostSettings& settings, Session& session,
                                        std::string* error);
+// The window of the run before (a front OpenWindowFront made) for the
+// session's run: the same window, open all along.
+std::unique_ptr<Front> ReopenWindowFront(std::unique_ptr<Front> previous,
+                                         const HostSettings& settings, Session& session);
 
 }  // namespace host

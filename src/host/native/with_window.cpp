@@ -22,4 +22,11 @@ std::unique_ptr<Front> OpenWindowFront(const HostSettings& settings, Session& se
   return std::make_unique<WindowFront>(settings, std::move(window), session);
 }
 
+std::unique_ptr<Front> ReopenWindowFront(std::unique_ptr<Front> previous,
+                                         const HostSettings& settings, Session& session) {
+  std::unique_ptr<Window> window = static_cast<WindowFront&>(*previous).ReleaseWindow();
+  previous.reset();
+  return std::make_unique<WindowFront>(settings, std::move(window), session);
+}
+
 }  // namespace host

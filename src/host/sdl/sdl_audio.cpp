@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#ifdef INTRO_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
 #include "host/sdl/audio_output.h"
 #include "host/sdl/audio_queue.h"
 
@@ -10,6 +14,20 @@ namespace host {
 namespace {
 
 constexpr uint8_t kSilence = 0x80;
+
+#ifdef INTRO_HAVE_ALSA
+// ALSA's library writes every step of a failed device search to standard
+// error (eight lines where there is no sound card); SDL's own error, which
+// the window reports in one line, says what matters.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Silences the audio libraries that SDL loads, at their source.
+void QuietAudioLibraries() {
+#ifdef INTRO_HAVE_ALSA
+  snd_lib_error_set_handler(QuietAlsa);
+#endif
+}
 
 class SdlAudio : public AudioOutput {
  public:
@@ -20,6 +38,7 @@ class SdlAudio : public AudioOutput {
   }
 
   bool Init(std::string* error) {
+    QuietAudioLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       *error = SDL_GetError();
       return false;

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "host/sdl/display_loss.h"
+#include "host/sdl/host_keys.h"
 #include "host/sdl/letterbox.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/window.h"
@@ -17,6 +17,8 @@ namespace host {
 namespace {
 
 constexpr const char* kTitle = "Intro player";
+// How often a wait for events looks (a key seen within this).
+constexpr Uint32 kWaitPollMs = 10;
 
 int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -48,10 +50,7 @@ class SdlWindow : public Window {
     // compose sequences is of no use; reading it costs about 14 ms of CPU
     // before the first picture. (A table the person names is kept.)
     ::setenv("XCOMPOSEFILE", "/dev/null", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = SDL_GetError();
-      return false;
-    }
+    if (!InitVideo(error)) return false;
     int width = 0, height = 0;
     WindowSize(static_cast<int>(settings_.scale), settings_.four_by_three, width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
@@ -66,6 +65,55 @@ class SdlWindow : public Window {
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
+  }
+
+  // SDL's video on the display the environment names. Left to itself, SDL
+  // falls back to its offscreen or dummy driver when no display answers,
+  // and the run would play into nothing; those drivers are taken only when
+  // SDL_VIDEODRIVER names them.
+  static bool InitVideo(std::string* error) {
+    const std::string displays = NamedDisplays();
+    if (!std::getenv("SDL_VIDEODRIVER")) {
+      if (displays.empty()) {
+        *error = "no display is named (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+      }
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, DisplayDrivers().c_str(), SDL_HINT_DEFAULT);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = "cannot open the display " + displays + " (" + SDL_GetError() + ")";
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string used = driver ? driver : "";
+    if (!std::getenv("SDL_VIDEODRIVER") && (used == "offscreen" || used == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      *error = "cannot open the display " + displays + " (SDL offered its " + used + " driver)";
+      return false;
+    }
+    return true;
+  }
+
+  // "DISPLAY=:0 WAYLAND_DISPLAY=wayland-0", as far as they are set.
+  static std::string NamedDisplays() {
+    std::string names;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      if (!value || !*value) continue;
+      if (!names.empty()) names += ' ';
+      names += std::string(name) + "=" + value;
+    }
+    return names;
+  }
+
+  // The video drivers of the displays named, in SDL's own order (X11 first).
+  static std::string DisplayDrivers() {
+    std::string drivers;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x && *x) drivers = "x11";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
   }
 
   void Show(const media::IndexedPicture& picture) override {
@@ -101,31 +149,49 @@ class SdlWindow : public Window {
     if (first_show_ == 0) first_show_ = SteadyNow();
   }
 
-  void Pump(WindowListener& listener) override {
-    SDL_Event event;
-    while (!display_.lost() && SDL_PollEvent(&event)) Handle(event, listener);
-    if (joystick_ || controller_) ReadJoystick();
-  }
+  void Pump(WindowListener& listener) override { PumpEvents(listener); }
 
+  // Looks for events every few milliseconds rather than in
+  // SDL_WaitEventTimeout: while SDL waits, every event it takes in wakes the
+  // wait through a second connection to the X server, and when that message
+  // reaches the server after the window was destroyed on the first
+  // connection, the server's error ends the process at SDL's shutdown.
   void WaitEvents(WindowListener& listener, int timeout_ms) override {
-    if (display_.lost()) return;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) Handle(event, listener);
-    Pump(listener);
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout_ms, 0));
+    while (!PumpEvents(listener) && !display_.lost() && SDL_GetTicks64() < end)
+      SDL_Delay(kWaitPollMs);
   }
 
+  void SetTitle(const std::string& title) override {
+    if (!display_.lost()) SDL_SetWindowTitle(window_, title.c_str());
+  }
   int64_t first_show_time() const override { return first_show_; }
   bool has_joystick() const override { return joystick_ || controller_; }
   JoystickState joystick() const override { return joystick_state_; }
   bool display_lost() const override { return display_.lost(); }
 
  private:
+  // Handles the events that are waiting; whether there were any.
+  bool PumpEvents(WindowListener& listener) {
+    SDL_Event event;
+    bool any = false;
+    while (!display_.lost() && SDL_PollEvent(&event)) {
+      Handle(event, listener);
+      any = true;
+    }
+    if (joystick_ || controller_) ReadJoystick();
+    return any;
+  }
+
   void Handle(const SDL_Event& event, WindowListener& listener) {
     switch (event.type) {
       case SDL_QUIT:
         listener.OnClose();
         break;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_LEAVE)
+          host_keys_.TakenAway();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layout_changed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -162,23 +228,16 @@ class SdlWindow : public Window {
   }
 
   void HandleKey(const SDL_KeyboardEvent& key, WindowListener& listener) {
-    const SDL_Scancode code = key.keysym.scancode;
-    const bool down = key.type == SDL_KEYDOWN;
-    // The host's own keys: their press acts here, and neither the press
-    // nor the release reaches the program.
-    if (down && code == SDL_SCANCODE_RETURN && (key.keysym.mod & KMOD_ALT)) {
-      if (!key.repeat) ToggleFullscreen();
-      held_host_keys_.insert(code);
-      return;
+    const bool focused = SDL_GetKeyboardFocus() == window_;
+    const HostKeys::Result result =
+        host_keys_.Key(key.keysym.scancode, key.type == SDL_KEYDOWN, key.repeat != 0,
+                       (key.keysym.mod & KMOD_ALT) != 0, focused);
+    if (result.action == HostAction::kToggleFullscreen) ToggleFullscreen();
+    if (result.action == HostAction::kScreenshot) listener.OnScreenshot();
+    for (const KeyChange& change : result.keys) {
+      const auto set1 = Set1CodeOf(change.code);
+      listener.OnKey(set1 ? set1->make : 0, set1 && set1->extended, change.pressed);
     }
-    if (down && code == SDL_SCANCODE_F12) {
-      if (!key.repeat) listener.OnScreenshot();
-      held_host_keys_.insert(code);
-      return;
-    }
-    if (!down && held_host_keys_.erase(code)) return;
-    const auto set1 = Set1CodeOf(code);
-    listener.OnKey(set1 ? set1->make : 0, set1 && set1->extended, down);
   }
 
   void ToggleFullscreen() {
@@ -306,7 +365,7 @@ class SdlWindow : public Window {
   SDL_GameController* controller_ = nullptr;
   SDL_Joystick* joystick_ = nullptr;
   JoystickState joystick_state_;
-  std::set<SDL_Scancode> held_host_keys_;
+  HostKeys host_keys_;
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> pixels_;

@@ -1,8 +1,8 @@
 // The window of the SDL host: shows indexed pictures scaled into the window
 // (host/core/settings.h says how), and hands the person's actions to a
 // listener: closing, the screenshot key, keys as set-1 codes, the mouse.
-// The host's own keys, Alt+Enter (fullscreen) and F12 (screenshot), are
-// handled here and not passed on.
+// The host's own keys, Alt+Enter and F11 (fullscreen) and F12 (screenshot),
+// are handled here and not passed on (host_keys.h).
 #pragma once
 
 #include <array>
@@ -49,6 +49,9 @@ class Window {
   virtual void Pump(WindowListener& listener) = 0;
   // Waits up to `timeout_ms` for events, then handles them.
   virtual void WaitEvents(WindowListener& listener, int timeout_ms) = 0;
+
+  // Names the window (UTF-8).
+  virtual void SetTitle(const std::string& title) = 0;
 
   // The time the first picture was shown (steady clock, ns), 0 before it.
   virtual int64_t first_show_time() const = 0;

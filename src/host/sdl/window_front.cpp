@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/core/exit_codes.h"
+#include "intro/driver.h"
 #include "media/screenshot.h"
 #include "platform/machine.h"
 
@@ -26,17 +27,34 @@ WindowFront::WindowFront(const HostSettings& settings, std::unique_ptr<Window> w
 
 FrontDevices WindowFront::devices() const { return {window_->has_joystick(), true}; }
 
-void WindowFront::OnStart(const FrameSampler& screen) {
+void WindowFront::OnStart(const FrameSampler& screen, const RunStart&) {
   // What the card shows at power-on, at once: a window never stands empty
   // while the program starts.
   screen_ = &screen;
   window_->Show(screen.picture());
+  if (settings_.title) ShowTitle();
 }
 
 void WindowFront::OnFrame(const FrameSampler& screen, bool changed, uint64_t,
                           platform::VirtualTime) {
   screen_ = &screen;
   if (changed) window_->Show(screen.picture());
+  if (settings_.title) ShowTitle();
+}
+
+void WindowFront::ShowTitle() {
+  const uint64_t seconds = session_.machine().now() / 1'000'000'000;
+  std::string title = *settings_.title;
+  if (session_.script_line() > 0)
+    title +=
+        std::string(" - ") + intro::kScriptMember + ":" + std::to_string(session_.script_line());
+  char time[32];
+  std::snprintf(time, sizeof time, " - %llu:%02llu", static_cast<unsigned long long>(seconds / 60),
+                static_cast<unsigned long long>(seconds % 60));
+  title += time;
+  if (title == title_) return;
+  title_ = title;
+  window_->SetTitle(title_);
 }
 
 void WindowFront::TakeInput(InputPath& input, StopRequest& stop) {
@@ -94,6 +112,11 @@ bool WindowFront::EndedByLostDisplay(StopRequest& stop) {
     stop.Request(kDisplayLostExit);
   }
   return true;
+}
+
+bool WindowFront::Idle(int timeout_ms) {
+  window_->WaitEvents(*this, timeout_ms);
+  return closes_ == 0;
 }
 
 void WindowFront::WriteStats() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "host/core/front.h"
 #include "host/core/session.h"
@@ -26,13 +27,18 @@ class WindowFront : public Front, private WindowListener {
   WindowFront(const HostSettings& settings, std::unique_ptr<Window> window, Session& session);
 
   FrontDevices devices() const override;
-  void OnStart(const FrameSampler& screen) override;
+  void OnStart(const FrameSampler& screen, const RunStart& start) override;
   void OnFrame(const FrameSampler& screen, bool changed, uint64_t retrace,
                platform::VirtualTime when) override;
   void TakeInput(InputPath& input, StopRequest& stop) override;
   void OnAudio(platform::VirtualTime when, uint32_t rate, std::span<const uint8_t> bytes) override;
   void OnRunEnd(RunEnd& end) override;
   void Hold(const FrameSampler& screen, StopRequest& stop) override;
+  bool Idle(int timeout_ms) override;
+
+  // The window, for the front of the next run (it stays open); this front
+  // is done with.
+  std::unique_ptr<Window> ReleaseWindow() { return std::move(window_); }
 
   const Window& window() const { return *window_; }
 
@@ -44,6 +50,8 @@ class WindowFront : public Front, private WindowListener {
   void WriteStats() const;
   // Asks the run to end once the window's display is gone; whether it is.
   bool EndedByLostDisplay(StopRequest& stop);
+  // With INTRO_TITLE: the name, the script line playing and the run's time.
+  void ShowTitle();
 
   WindowSettings settings_;
   std::unique_ptr<Window> window_;
@@ -55,6 +63,7 @@ class WindowFront : public Front, private WindowListener {
   bool running_ = true;
   bool key_after_run_ = false;
   bool display_loss_told_ = false;
+  std::string title_;  // as last set
 };
 
 }  // namespace host

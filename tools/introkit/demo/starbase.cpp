@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "demo.h"
+#include "intro/dialogue_tables.h"
 
 namespace introkit::demo {
 
@@ -92,7 +93,8 @@ uint8_t Surface(int x, int y, int dz, int light) {
 
 void DrawEarth(Canvas& c, const Earth& e) {
   const int64_t r2 = int64_t(e.r) * e.r;
-  for (int y = 60; y < 200; ++y) {
+  // Down to the dialogue panel: the rows below it stay dark.
+  for (int y = 60; y < int(intro::kPanelTopRow); ++y) {
     for (int x = 0; x < 320; ++x) {
       const int dx = x - e.cx, dy = y - e.cy;
       const int64_t d2 = int64_t(dx) * dx + int64_t(dy) * dy;

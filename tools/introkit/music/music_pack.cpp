@@ -16,8 +16,9 @@ constexpr size_t kMinLoopBytes = format::kMinLoopBytes;
 
 // The limit of the player that the module breaks, or "".
 std::string LimitProblem(const ClassicModule& module) {
-  if (module.song_length == 0 || module.song_length > kModOrders) {
-    return "song length " + std::to_string(module.song_length) + " is outside the player's 1..128";
+  if (module.song_length < format::kMinSongLength || module.song_length > format::kMaxSongLength) {
+    return "song length " + std::to_string(module.song_length) + " is outside the player's " +
+           std::to_string(format::kMinSongLength) + ".." + std::to_string(format::kMaxSongLength);
   }
   if (const size_t patterns = PlayedPatternCount(module); patterns > kMaxPatterns) {
     return "the song plays " + std::to_string(patterns) + " patterns (numbers 0.." +
@@ -27,7 +28,7 @@ std::string LimitProblem(const ClassicModule& module) {
     const size_t words = module.samples[i].data.size() / 2;
     if (words > kMaxSampleWords) {
       return "sample " + std::to_string(i + 1) + " is " + std::to_string(words) +
-             " words long; the player takes at most 32767";
+             " words long; the player takes at most " + std::to_string(kMaxSampleWords);
     }
   }
   return "";
@@ -213,12 +214,14 @@ UnpackResult UnpackModule(std::span<const uint8_t> member) {
     const size_t words = module.samples[i].data.size() / 2;
     if (words > kMaxSampleWords) {
       result.limits.push_back("sample " + std::to_string(i + 1) + " is " + std::to_string(words) +
-                              " words long; the player takes at most 32767");
+                              " words long; the player takes at most " +
+                              std::to_string(kMaxSampleWords));
     }
   }
-  if (module.song_length == 0 || module.song_length > kModOrders) {
+  if (module.song_length < format::kMinSongLength || module.song_length > format::kMaxSongLength) {
     result.limits.push_back("song length " + std::to_string(module.song_length) +
-                            " is outside the player's 1..128");
+                            " is outside the player's " + std::to_string(format::kMinSongLength) +
+                            ".." + std::to_string(format::kMaxSongLength));
   }
   const size_t patterns = PlayedPatternCount(module);
   if (patterns > kMaxPatterns) {

@@ -203,18 +203,6 @@ bool WriteOutputs(const Project& project, const Place& place, const std::vector<
   return true;
 }
 
-std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console) {
-  const std::filesystem::path file = folder / kProjectFileName;
-  const auto text = ReadInput(file, console);
-  if (!text) return std::nullopt;
-  std::vector<std::string> errors;
-  auto project =
-      ParseProject(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
-                   file.string(), &errors);
-  for (const std::string& error : errors) console.err << error << "\n";
-  return project;
-}
-
 // The build without its check: kExitOk once the bank is written; `project`
 // is what intro.toml says.
 int Build(const std::filesystem::path& folder, const std::optional<std::filesystem::path>& out,
@@ -258,8 +246,25 @@ int Build(const std::filesystem::path& folder, const std::optional<std::filesyst
   return kExitOk;
 }
 
-// The script's lines are named by the file they were copied from, so that an
-// editor can jump to them; a converted script by its member's name.
+std::filesystem::path BuildFolder(const std::filesystem::path& folder,
+                                  const std::optional<std::filesystem::path>& out) {
+  return out ? *out : folder / kDefaultOutName;
+}
+
+}  // namespace
+
+std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console) {
+  const std::filesystem::path file = folder / kProjectFileName;
+  const auto text = ReadInput(file, console);
+  if (!text) return std::nullopt;
+  std::vector<std::string> errors;
+  auto project =
+      ParseProject(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
+                   file.string(), &errors);
+  for (const std::string& error : errors) console.err << error << "\n";
+  return project;
+}
+
 std::string ScriptFileName(const Project& project, const std::filesystem::path& folder) {
   for (const MemberRecipe& recipe : project.members) {
     if (recipe.name != runtime::UpperCase(intro::kScriptMember)) continue;
@@ -268,16 +273,9 @@ std::string ScriptFileName(const Project& project, const std::filesystem::path& 
   return intro::kScriptMember;
 }
 
-std::filesystem::path BuildFolder(const std::filesystem::path& folder,
-                                  const std::optional<std::filesystem::path>& out) {
-  return out ? *out : folder / kDefaultOutName;
-}
-
-}  // namespace
-
 int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
-                 Console& console) {
+                 Console& console, bool* check_stops) {
   std::optional<Project> project;
   const int built = Build(folder, out, project, console);
   if (built != kExitOk) return built;
@@ -292,6 +290,7 @@ int BuildCommand(const std::filesystem::path& folder,
   for (std::string line; std::getline(lines, line);) {
     if (line.find(": note: ") == std::string::npos) console.err << line << "\n";
   }
+  if (check_stops) *check_stops = checked != kExitOk;
   if (checked == kExitOk || allow_errors) return kExitOk;
   console.err << bank.string()
               << ": written, but the player stops on the errors above (--allow-errors passes "

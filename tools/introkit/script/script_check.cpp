@@ -6,6 +6,7 @@
 #include "gfx/animation_decode.h"
 #include "images/image_records.h"
 #include "intro/command_table.h"
+#include "intro/dialogue_tables.h"
 #include "intro/driver.h"
 #include "intro/interpreter.h"
 #include "music/music_load.h"
@@ -23,6 +24,8 @@ constexpr uint64_t kAnimationStartRetraces = 33;  // after the key frame, at spe
 constexpr uint64_t kAnimationFrameRetraces = 9;   // after each delta frame
 constexpr uint64_t kRetracesPerLetter = 6;
 constexpr uint64_t kPictureRetraces = 1;  // the palette waits for one retrace start
+// A colour is dark when none of its components (of 255) is above an eighth.
+constexpr uint8_t kDarkestBright = 31;
 
 std::string Upper(std::string_view text) {
   std::string out(text);
@@ -179,8 +182,7 @@ class Checker {
                                         std::to_string(lines.size()) + " never run");
     }
     for (size_t i = 0; i < lines.size() && i < intro::kScriptSlots; ++i) {
-      std::string line = lines[i].text.substr(0, intro::kStoredLineLength);
-      if (!line.empty()) line.pop_back();  // the driver removes the last character
+      const std::string line = RunText(lines[i]);
       if (line == intro::kEndMarker) return;
       CheckNearEndMarker(line, i + 1);
       Execute(line, i + 1);
@@ -283,6 +285,11 @@ class Checker {
       if (const auto problem = PictureProblem(*member, PcxGeometry::kFullScreen))
         Warn(line.number, LineName(line) + "'s picture " + Quoted(line.fields[index]) +
                               " is not one the player can show: " + *problem);
+      else if (const auto bright = BrightBelowPanel(*member))
+        Warn(line.number, (line.number == 0 ? "the built-in opening" : LineName(line)) +
+                              "'s picture " + Quoted(line.fields[index]) +
+                              " is not dark below row " + std::to_string(intro::kPanelTopRow) +
+                              ": " + *bright);
       fade_retraces_ = FadeRetraces(*member);
     } else if (field.refers == intro::Refers::kPlacedPicture) {
       if (const auto problem = PictureProblem(*member, PcxGeometry::kPlaced))
@@ -310,6 +317,28 @@ class Checker {
     std::string error;
     if (DecodePcx(member, geometry, &error)) return std::nullopt;
     return error;
+  }
+
+  // Where a full-screen picture shows a bright pixel from the panel's top
+  // row down; none when it is dark there.
+  static std::optional<std::string> BrightBelowPanel(std::span<const uint8_t> member) {
+    std::string error;
+    const auto picture = DecodePcx(member, PcxGeometry::kFullScreen, &error);
+    if (!picture) return std::nullopt;
+    for (uint32_t y = intro::kPanelTopRow; y < picture->height; ++y) {
+      for (uint32_t x = 0; x < picture->width; ++x) {
+        const uint8_t index = picture->pixels[size_t{y} * picture->width + x];
+        const png::Rgb colour =
+            index < picture->palette.size() ? picture->palette[index] : png::Rgb{0, 0, 0};
+        if (std::max({colour[0], colour[1], colour[2]}) <= kDarkestBright) continue;
+        return "row " + std::to_string(y) + " shows colour " + std::to_string(index) + " at x " +
+               std::to_string(x) +
+               ", which the dialogue panel leaves on show (its rows are cleared to colour 0 " +
+               "only from the first line, and row " + std::to_string(picture->height - 1) +
+               " never)";
+      }
+    }
+    return std::nullopt;
   }
 
   // A member a command names; reports it when the bank lacks it.

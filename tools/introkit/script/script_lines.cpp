@@ -1,8 +1,15 @@
 #include "script/script_lines.h"
 
 #include "bank/bank.h"
+#include "intro/driver.h"
 
 namespace introkit {
+
+std::string RunText(const ScriptLine& line) {
+  std::string text = line.text.substr(0, intro::kStoredLineLength);
+  if (!text.empty()) text.pop_back();  // the driver removes the last character
+  return text;
+}
 
 std::vector<ScriptLine> ReadScriptLines(std::span<const uint8_t> member) {
   std::vector<ScriptLine> lines;

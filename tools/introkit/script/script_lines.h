@@ -19,6 +19,10 @@ struct ScriptLine {
   size_t characters = 0;        // before the cut to 255: what the member holds for the line
 };
 
+// The line as the driver runs it: its first 122 characters, less the last
+// one (the line end, where it has one).
+std::string RunText(const ScriptLine& line);
+
 // Every line the reader returns, in order, until the member's end. An empty
 // member gives one line holding a NUL, as the reader gives it.
 std::vector<ScriptLine> ReadScriptLines(std::span<const uint8_t> member);
