@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/capture/capture.h"
+#include "host/core/exit_codes.h"
 #include "host/core/session.h"
 #include "host/core/terminal.h"
 #include "host/native/program_folder.h"
@@ -87,6 +88,8 @@ int RunAsRequested(HostSettings settings, const std::string& program_path,
   std::unique_ptr<Front> window;
   for (;;) {
     const int code = RunOnce(settings, program_path, parameters, window, &requests);
+    // Without its display there is nothing to play again in.
+    if (code == kDisplayLostExit) return code;
     // The window shows the run's last picture meanwhile.
     while (!requests.Waiting(kIdleWaitMs)) {
       if (window && !window->Idle(0)) return code;

@@ -116,7 +116,7 @@ bool WindowFront::EndedByLostDisplay(StopRequest& stop) {
 
 bool WindowFront::Idle(int timeout_ms) {
   window_->WaitEvents(*this, timeout_ms);
-  return closes_ == 0;
+  return closes_ == 0 && !window_->display_lost();
 }
 
 void WindowFront::WriteStats() const {
