@@ -52,9 +52,10 @@ int main() {
   if (!decoded) return 1;
   Bytes screen = decoded->frames[0];
   std::vector<Bytes> deltas;
-  for (size_t i = 0; i < decoded->table.frame_count; ++i) {
-    const auto begin = member->begin() + decoded->table.offsets[i];
-    deltas.emplace_back(begin, begin + decoded->table.sizes[i]);
+  const gfx::FrameTable& table = decoded->table;
+  for (size_t i = 1; i <= table.FrameCount; ++i) {  // the table's entries run from 1
+    const auto begin = member->begin() + table.FrameOffsets[i];
+    deltas.emplace_back(begin, begin + table.FrameSizes[i]);
   }
   const int rounds = 200;
   start = Clock::now();

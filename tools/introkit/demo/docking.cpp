@@ -57,9 +57,13 @@ Canvas Background() {
   Canvas c(320, 200);
   SetPalette(c);
   Random random(88);
-  for (int i = 0; i < 200; ++i)
-    c.Set(int(random.Below(320)), int(random.Below(145)),
-          uint8_t(kStars + random.Below(kStarCount)));
+  for (int i = 0; i < 200; ++i) {
+    // Drawn in this order: the star's colour, then its row, then its column.
+    const auto colour = uint8_t(kStars + random.Below(kStarCount));
+    const int y = int(random.Below(145));
+    const int x = int(random.Below(320));
+    c.Set(x, y, colour);
+  }
   // The Earth's limb low on the left.
   const int ex = 40, ey = 420, er = 300;
   for (int y = 110; y < 145; ++y) {

@@ -35,9 +35,13 @@ png::IndexedImage EarthPicture() {
   Canvas c(320, 200);
   SetPalette(c);
   Random random(1969);
-  for (int i = 0; i < 180; ++i)
-    c.Set(int(random.Below(320)), int(random.Below(60)),
-          uint8_t(kStars + random.Below(kStarCount)));
+  for (int i = 0; i < 180; ++i) {
+    // Drawn in this order: the star's colour, then its row, then its column.
+    const auto colour = uint8_t(kStars + random.Below(kStarCount));
+    const int y = int(random.Below(60));
+    const int x = int(random.Below(320));
+    c.Set(x, y, colour);
+  }
   const int cx = 130, cy = 560, r = 520;
   const int64_t r2 = int64_t(r) * r;
   for (int y = 0; y < 145; ++y) {
