@@ -41,6 +41,16 @@ TEST(SignalWatch, ASignalRightAfterTheFirstIsTheSameRequest) {
   std::raise(SIGTERM);
   std::raise(SIGINT);
   EXPECT_EQ(stop.code(), 143);
+  EXPECT_EQ(watch.ending_status(), 143);
+}
+
+TEST(SignalWatch, ASignalWhileTheRunEndsForAnotherReasonIsKept) {
+  host::StopRequest stop;
+  host::SignalWatch watch(stop);
+  stop.Request(138);  // a restart's request, already on its way
+  std::raise(SIGTERM);
+  EXPECT_EQ(stop.code(), 138) << "the run ends as it was ending";
+  EXPECT_EQ(watch.ending_status(), 143) << "and the host ends after it";
 }
 
 TEST(SignalWatch, ASignalASecondAfterTheFirstEndsTheProcessAtOnce) {

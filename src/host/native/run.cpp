@@ -36,9 +36,10 @@ constexpr int kIdleWaitMs = 20;
 
 // One run with its fronts. `window`: the window front of the run before,
 // taken over (its window stays open), and the one of this run after it.
+// `signalled`: the status of a signal that came during the run (0: none).
 int RunOnce(const HostSettings& settings, const std::string& program_path,
             const std::vector<std::string>& parameters, std::unique_ptr<Front>& window,
-            RestartRequests* requests) {
+            RestartRequests* requests, int* signalled = nullptr) {
   Session session(settings, program_path, parameters, ProgramFolder(parameters));
   // Before any window opens: SDL keeps signal handlers that are already there.
   SignalWatch signals(session.stop());
@@ -77,6 +78,7 @@ int RunOnce(const HostSettings& settings, const std::string& program_path,
   if (requests) requests->Serve(session.stop());
   const int code = session.Run();
   if (requests) requests->Unserve();
+  if (signalled) *signalled = signals.ending_status();
   return code;
 }
 
@@ -87,8 +89,11 @@ int RunAsRequested(HostSettings settings, const std::string& program_path,
   RestartRequests requests;
   std::unique_ptr<Front> window;
   for (;;) {
-    const int code = RunOnce(settings, program_path, parameters, window, &requests);
-    // Without its display there is nothing to play again in.
+    int signalled = 0;
+    const int code = RunOnce(settings, program_path, parameters, window, &requests, &signalled);
+    // A signal ends the process, even one that came while a restart was
+    // ending the run; without its display there is nothing to play again in.
+    if (signalled) return signalled;
     if (code == kDisplayLostExit) return code;
     // The window shows the run's last picture meanwhile.
     while (!requests.Waiting(kIdleWaitMs)) {

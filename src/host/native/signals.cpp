@@ -21,8 +21,10 @@ constexpr int64_t kRepeatWindowNs = 1'000'000'000;
 // first signal came (0: none yet).
 std::atomic<volatile std::sig_atomic_t*> watched_flag{nullptr};
 std::atomic<int64_t> first_signal_ns{0};
+std::atomic<int> first_signal_status{0};
 static_assert(decltype(watched_flag)::is_always_lock_free);
 static_assert(decltype(first_signal_ns)::is_always_lock_free);
+static_assert(decltype(first_signal_status)::is_always_lock_free);
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -35,6 +37,8 @@ extern "C" void RecordSignal(int number) {
   volatile std::sig_atomic_t* flag = watched_flag.load();
   if (flag) {
     if (*flag == 0) *flag = SignalWatch::ExitStatus(number);
+    int none = 0;
+    first_signal_status.compare_exchange_strong(none, SignalWatch::ExitStatus(number));
     const int64_t now = MonotonicNs();
     int64_t first = 0;
     if (!first_signal_ns.compare_exchange_strong(first, now) && now - first >= kRepeatWindowNs) {
@@ -52,6 +56,7 @@ extern "C" void RecordSignal(int number) {
 
 SignalWatch::SignalWatch(StopRequest& stop) {
   first_signal_ns.store(0);
+  first_signal_status.store(0);
   watched_flag.store(stop.flag());
   struct sigaction action {};
   action.sa_handler = RecordSignal;
@@ -61,6 +66,8 @@ SignalWatch::SignalWatch(StopRequest& stop) {
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
 }
+
+int SignalWatch::ending_status() const { return first_signal_status.load(); }
 
 SignalWatch::~SignalWatch() {
   for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
