@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace png {
 
@@ -46,14 +47,28 @@ std::string Detail(const Messages& messages) {
 constexpr uint32_t kMaxSide = 65535;
 constexpr uint64_t kMaxPixels = uint64_t{8192} * 8192;
 
-bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, int colour_type,
-           const std::vector<Rgb>* palette, const uint8_t* pixels, size_t row_bytes,
-           std::string* error, int level) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    SetError(error, "cannot create " + path.string());
-    return false;
+// Where libpng's output goes: a file, or bytes in memory.
+struct Output {
+  FILE* file = nullptr;
+  std::vector<uint8_t>* bytes = nullptr;
+};
+
+void AppendBytes(png_structp png, png_bytep data, size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  // No exception may pass through libpng's C frames.
+  try {
+    bytes->insert(bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
   }
+}
+
+void FlushNothing(png_structp) {}
+
+// `name` is what messages call the picture.
+bool Encode(Output output, const std::string& name, uint32_t width, uint32_t height,
+            int colour_type, const std::vector<Rgb>* palette, const uint8_t* pixels,
+            size_t row_bytes, std::string* error, int level) {
   // Everything with a destructor exists before the setjmp: a longjmp out of
   // libpng skips destructors of objects made after it.
   Messages messages;
@@ -66,18 +81,23 @@ bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, i
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    SetError(error, "out of memory writing " + path.string());
+    SetError(error, "out of memory writing " + name);
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    SetError(error, "cannot write " + path.string() + Detail(messages));
+    SetError(error, "cannot write " + name + Detail(messages));
     return false;
   }
-  png_init_io(png, file.get());
+  if (output.file)
+    png_init_io(png, output.file);
+  else
+    png_set_write_fn(png, output.bytes, AppendBytes, FlushNothing);
   png_set_compression_level(png, level);
-  // At the fastest levels one cheap filter beats trying all five on every row.
-  if (level <= 1) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  // At the fastest levels the pictures' flat runs of colour compress best
+  // and quickest unfiltered: deflate finds the repeated pixels themselves,
+  // and no time goes into trying filters (measured on the demo's frames).
+  if (level <= 1) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, width, height, 8, colour_type, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (palette) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
@@ -87,6 +107,20 @@ bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, i
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool Write(const std::filesystem::path& path, uint32_t width, uint32_t height, int colour_type,
+           const std::vector<Rgb>* palette, const uint8_t* pixels, size_t row_bytes,
+           std::string* error, int level) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    SetError(error, "cannot create " + path.string());
+    return false;
+  }
+  if (!Encode(Output{file.get(), nullptr}, path.string(), width, height, colour_type, palette,
+              pixels, row_bytes, error, level))
+    return false;
   if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
     SetError(error, "cannot write " + path.string());
     return false;
@@ -214,6 +248,18 @@ bool WriteRgb(const std::filesystem::path& path, const RgbImage& image, std::str
   }
   return Write(path, image.width, image.height, PNG_COLOR_TYPE_RGB, nullptr, image.pixels.data(),
                size_t{image.width} * 3, error, compression_level);
+}
+
+bool EncodeRgb(const RgbImage& image, std::vector<uint8_t>& bytes, std::string* error,
+               int compression_level) {
+  bytes.clear();
+  if (image.pixels.size() != size_t{image.width} * image.height * 3) {
+    SetError(error, "image size does not match its pixels");
+    return false;
+  }
+  return Encode(Output{nullptr, &bytes}, "the picture", image.width, image.height,
+                PNG_COLOR_TYPE_RGB, nullptr, image.pixels.data(), size_t{image.width} * 3, error,
+                compression_level);
 }
 
 bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,

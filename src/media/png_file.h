@@ -31,6 +31,11 @@ struct IndexedImage {
 // Fast compression suits the capture, which writes many frames.
 bool WriteRgb(const std::filesystem::path& path, const RgbImage& image,
               std::string* error = nullptr, int compression_level = 3);
+// The file's bytes in memory (replacing what `bytes` held), for a writer
+// that puts them where and when it chooses; false with a message when
+// libpng fails or memory runs out.
+bool EncodeRgb(const RgbImage& image, std::vector<uint8_t>& bytes, std::string* error = nullptr,
+               int compression_level = 3);
 bool WriteIndexed(const std::filesystem::path& path, const IndexedImage& image,
                   std::string* error = nullptr);
 // Any PNG, expanded to 8-bit RGB.

@@ -176,6 +176,16 @@ TEST_F(DemoIntro, TheMusicPlaysThroughTheRunAndIsSilentAfterTheFade) {
   EXPECT_LE(Peak(audio, audio.samples.size() - tail, audio.samples.size()), 1);
 }
 
+// One line of ffprobe's answer for the entries asked.
+std::string Probe(const std::filesystem::path& video, const std::vector<std::string>& asked) {
+  std::vector<std::string> argv{"/usr/bin/env", "ffprobe", "-v", "error"};
+  argv.insert(argv.end(), asked.begin(), asked.end());
+  argv.insert(argv.end(), {"-of", "csv=p=0", video.string()});
+  const auto result = test_support::RunProcess(argv, video.parent_path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  return result.out.substr(0, result.out.find('\n'));
+}
+
 TEST_F(DemoIntro, TheVideoHasTheSizeAndTheSound) {
   const auto out = folder_->path() / "demo.mp4";
   const auto result = test_support::RunProcess(
@@ -183,6 +193,19 @@ TEST_F(DemoIntro, TheVideoHasTheSizeAndTheSound) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("encoding"), std::string::npos) << result.out;
   EXPECT_EQ(Streams(out), (std::vector<std::string>{"video,960,720", "audio"}));
+  // What browsers play: H.264 Main without B-frames, 4:2:0 (ffprobe gives
+  // the fields in its own order).
+  EXPECT_EQ(Probe(out, {"-select_streams", "v", "-show_entries",
+                        "stream=codec_name,profile,pix_fmt,has_b_frames"}),
+            "h264,Main,0,yuv420p");
+  // Each distinct picture once (and the last one again for a tick, which
+  // ends the video), and as long as the run to within one retrace.
+  EXPECT_EQ(Probe(out, {"-select_streams", "v", "-show_entries", "stream=nb_frames"}), "407");
+  const double seconds = std::stod(Probe(out, {"-show_entries", "format=duration"}));
+  EXPECT_NEAR(seconds, 63.734, 1.0 / 70) << "the video lasts as long as the run";
+  const double video_seconds =
+      std::stod(Probe(out, {"-select_streams", "v", "-show_entries", "stream=duration"}));
+  EXPECT_NEAR(video_seconds, 63.734, 1.0 / 70) << "the pictures last as long as the run";
 }
 
 TEST_F(DemoIntro, WithoutAudioTheVideoIsSilent) {

@@ -118,5 +118,99 @@ TEST_F(WatchSession, EachSavePlaysFromTheLineItTouchesAndAnErrorKeepsTheRun) {
   EXPECT_FALSE(client_->TitleStartingWith("proj - ", 1s));
 }
 
+// A signal ends the watch and its player whatever they are doing at that
+// moment: the player through its own exit path (its temporary file gone),
+// its window closed, the watch with 0.
+TEST_F(WatchSession, ASignalEndsTheWatchAndItsPlayerAtAnyMoment) {
+  enum class Moment { kFirstBuild, kJustAfterASave, kJustAfterARestart };
+  struct Case {
+    const char* name;
+    Moment moment;
+    int signal;
+    const char* line9;  // what the save writes, a text of its own each time
+  };
+  const Case cases[] = {
+      {"while the first build is written", Moment::kFirstBuild, SIGTERM, ""},
+      {"just after a save", Moment::kJustAfterASave, SIGINT, "-Then show me the bay."},
+      {"as the run is asked to play again", Moment::kJustAfterARestart, SIGTERM,
+       "-Show me the bay. Now."},
+      {"as the run is asked to play again", Moment::kJustAfterARestart, SIGHUP,
+       "-Show me the bay."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(c.signal));
+    std::filesystem::remove_all(project() / "build");
+    auto watch = Watch();
+    if (c.moment == Moment::kFirstBuild) {
+      // The watch blocks the signals before the build starts.
+      for (auto end = std::chrono::steady_clock::now() + 20s;
+           !std::filesystem::exists(project() / "build") && std::chrono::steady_clock::now() < end;
+           std::this_thread::sleep_for(1ms)) {
+      }
+    } else {
+      ASSERT_TRUE(client_->TitleStartingWith("proj - ", 20s)) << watch->err();
+      EditLine(9, c.line9);
+      if (c.moment == Moment::kJustAfterARestart) {
+        ASSERT_TRUE(ErrSays(*watch, "proj/intro.dlg:9: playing from here\n")) << watch->err();
+      }
+    }
+    watch->Signal(c.signal);
+    EXPECT_EQ(watch->Wait(10s), 0) << watch->err();
+    EXPECT_FALSE(client_->TitleStartingWith("proj - ", 1s));
+    EXPECT_FALSE(std::filesystem::exists(project() / "build" / "INTRO.$$$"));
+  }
+}
+
+// The player as the watch runs it (INTRO_RESTARTS=1, requests on its
+// input): a signal ends it through its exit path, with 128 + the signal,
+// whether it comes as a request ends the run or between runs.
+TEST(PlayingAgain, ASignalEndsThePlayerAsARequestEndsTheRunAndBetweenRuns) {
+  IntroFolder folder;
+  folder.Kit({"new", "proj"});
+  folder.Kit({"build", "proj"});
+  const std::filesystem::path build = folder.path() / "proj" / "build";
+  struct Case {
+    const char* name;
+    const char* speed;
+    const char* capture_file;  // there once the moment has come
+    bool request_first;        // the request's signal just before the signal
+    int signal;
+  };
+  const Case cases[] = {
+      {"as a request ends the run", "realtime", "frames.tsv", true, SIGTERM},
+      {"as a request ends the run", "realtime", "frames.tsv", true, SIGINT},
+      {"between runs", "fast", "summary.json", false, SIGTERM},
+      {"between runs", "fast", "summary.json", false, SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(c.signal));
+    const std::filesystem::path capture = folder.path() / "capture";
+    std::filesystem::remove_all(capture);
+    BackgroundProcess player({INTRO_BINARY, "-RUN"}, build,
+                             {{"INTRO_HOST", "headless"},
+                              {"INTRO_RESTARTS", "1"},
+                              {"INTRO_SPEED", c.speed},
+                              {"INTRO_CAPTURE", capture.string()},
+                              {"INTRO_START_LINE", ""},
+                              {"INTRO_TITLE", ""},
+                              {"INTRO_SCALE", "1"}},
+                             /*input=*/true);
+    for (auto end = std::chrono::steady_clock::now() + 20s;
+         !std::filesystem::exists(capture / c.capture_file) &&
+         std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(1ms)) {
+    }
+    ASSERT_TRUE(std::filesystem::exists(capture / c.capture_file)) << player.err();
+    if (c.request_first) player.Signal(SIGUSR1);
+    player.Signal(c.signal);
+    // The request's line, which a run must not start from.
+    if (c.request_first) {
+      EXPECT_TRUE(player.Send("3\n"));
+    }
+    EXPECT_EQ(player.Wait(10s), 128 + c.signal) << player.err();
+    EXPECT_FALSE(std::filesystem::exists(build / "INTRO.$$$"));
+  }
+}
+
 }  // namespace
 }  // namespace e2e

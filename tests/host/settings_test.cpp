@@ -39,6 +39,8 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   ::setenv("INTRO_HEAP_KB", "106", 1);
   ::setenv("INTRO_START_MODE", "13", 1);
   ::setenv("INTRO_CAPTURE", "/tmp/somewhere", 1);
+  EXPECT_EQ(ReadSettings().settings.capture_limit_mb, 2048u);
+  ::setenv("INTRO_CAPTURE_LIMIT_MB", "64", 1);
   ::setenv("INTRO_START_LINE", "65535", 1);
   ::setenv("INTRO_RESTARTS", "1", 1);
   const auto [s, errors] = ReadSettings();
@@ -48,6 +50,7 @@ TEST_F(Settings, HeadlessRunsFastByDefaultAndTakesItsValues) {
   EXPECT_EQ(s.heap_kb, 106u);
   EXPECT_EQ(s.start_mode, 0x13);
   EXPECT_EQ(s.capture_folder, "/tmp/somewhere");
+  EXPECT_EQ(s.capture_limit_mb, 64u);
   EXPECT_EQ(s.start_line, 65535);
   EXPECT_TRUE(s.restarts);
 }
@@ -90,6 +93,7 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
   };
   const char* const kHeap = "INTRO_HEAP_KB must be a number of KiB from 0 to 576";
   const char* const kMode = "INTRO_START_MODE must be 3, 12 or 13 (hexadecimal video modes)";
+  const char* const kLimit = "INTRO_CAPTURE_LIMIT_MB must be a number of MiB from 1 to 1048576";
   const char* const kLine = "INTRO_START_LINE must be a line number of the script from 1 to 65535";
   const Case cases[] = {
       {"INTRO_HOST", "window", "INTRO_HOST must be sdl or headless"},
@@ -97,6 +101,9 @@ TEST_F(Settings, ValuesThatCannotBeUsedAreReported) {
       {"INTRO_HEAP_KB", "577", kHeap},
       {"INTRO_HEAP_KB", "12k", kHeap},
       {"INTRO_HEAP_KB", "-1", kHeap},
+      {"INTRO_CAPTURE_LIMIT_MB", "0", kLimit},
+      {"INTRO_CAPTURE_LIMIT_MB", "1048577", kLimit},
+      {"INTRO_CAPTURE_LIMIT_MB", "2G", kLimit},
       {"INTRO_START_MODE", "4", kMode},
       {"INTRO_START_MODE", "13h", kMode},
       {"INTRO_START_LINE", "0", kLine},

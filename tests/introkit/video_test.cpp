@@ -117,6 +117,44 @@ TEST_F(CaptureFixture, TheSheetShowsTheFrameOnScreenAtTheMiddleOfEachPart) {
   EXPECT_TRUE(caption);
 }
 
+// Each frame once, from its time to the next one's: the first from the
+// run's start, the last to its end (5000 ms); a frame out of order is left
+// out, a quote in the folder's name is escaped.
+TEST(ConcatList, EachFrameOnceForAsLongAsItWasShown) {
+  test_support::TempFolder folder;
+  CaptureFolder capture;
+  capture.folder = folder.path() / "it's";
+  capture.virtual_ms = 5000;
+  capture.frames = {{1, 13, "frames/a.png"},
+                    {5, 70, "frames/b.png"},
+                    {4, 60, "frames/late.png"},
+                    {211, 3000, "frames/c.png"}};
+  const std::string path = "'" + folder.path().string() + "/it'\\''s/frames/";
+  const std::string tick = "option framerate 90000\n";
+  EXPECT_EQ(ConcatList(capture),
+            "ffconcat version 1.0\n"
+            "file " +
+                path + "a.png'\n" + tick + "duration 0.070\n" + "file " + path + "b.png'\n" + tick +
+                "duration 2.930\n" + "file " + path + "c.png'\n" + tick + "duration 2.000\n" +
+                "file " + path + "c.png'\n" + tick);
+}
+
+// A record from a script line counts its frames' times from start_ms; the
+// run's virtual_ms counts from the run's start.
+TEST(ConcatList, ARecordFromAScriptLineEndsWithTheRun) {
+  CaptureFolder capture;
+  capture.folder = "/record";
+  capture.virtual_ms = 5000;
+  capture.start_ms = 4000;
+  capture.frames = {{300, 0, "frames/a.png"}, {320, 285, "frames/b.png"}};
+  const std::string tick = "option framerate 90000\n";
+  EXPECT_EQ(ConcatList(capture),
+            "ffconcat version 1.0\n"
+            "file '/record/frames/a.png'\n" +
+                tick + "duration 0.285\n" + "file '/record/frames/b.png'\n" + tick +
+                "duration 0.715\n" + "file '/record/frames/b.png'\n" + tick);
+}
+
 bool Has(const std::vector<std::string>& arguments, const std::string& value) {
   return std::find(arguments.begin(), arguments.end(), value) != arguments.end();
 }
@@ -125,10 +163,11 @@ TEST_F(CaptureFixture, TheSoundIsDelayedToItsStart) {
   WriteCapture("1\t1\t13\tframes/a.png\n", true);
   const auto capture = ReadCaptureFolder(folder_.path(), nullptr);
   ASSERT_TRUE(capture);
-  const auto arguments = FfmpegArguments(*capture, {640, 480}, "out.mp4");
+  const auto arguments = FfmpegArguments(*capture, {640, 480}, "list.ffconcat", "out.mp4");
   EXPECT_TRUE(Has(arguments, (folder_.path() / "audio.wav").string()));
   EXPECT_TRUE(Has(arguments, "adelay=delays=250:all=1"));
-  EXPECT_TRUE(Has(arguments, "fps=70,scale=640:480:flags=neighbor,setsar=1"));
+  EXPECT_TRUE(Has(arguments, "scale=640:480:flags=neighbor,setsar=1"));
+  EXPECT_TRUE(Has(arguments, "list.ffconcat"));
   EXPECT_EQ(arguments.back(), "out.mp4");
 }
 
@@ -136,7 +175,7 @@ TEST_F(CaptureFixture, WithoutAudioTheVideoIsSilent) {
   WriteCapture("1\t1\t13\tframes/a.png\n", false);
   const auto capture = ReadCaptureFolder(folder_.path(), nullptr);
   ASSERT_TRUE(capture);
-  const auto arguments = FfmpegArguments(*capture, {960, 720}, "out.mp4");
+  const auto arguments = FfmpegArguments(*capture, {960, 720}, "list.ffconcat", "out.mp4");
   EXPECT_FALSE(Has(arguments, (folder_.path() / "audio.wav").string()));
   EXPECT_FALSE(Has(arguments, "1:a"));
 }

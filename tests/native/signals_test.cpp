@@ -32,6 +32,49 @@ TEST(SignalWatch, RecordsTheFirstSignalAndPutsThePreviousHandlersBack) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// A process that plays again keeps one watch for all its runs: the signal
+// is kept for the runs after it, even when the run it came in was stopping
+// for another reason.
+TEST(SignalWatch, KeepsTheSignalForTheRunsThatFollow) {
+  host::SignalWatch watch;
+  host::StopRequest restarted;
+  watch.Serve(restarted);
+  restarted.Request(138);
+  std::raise(SIGTERM);
+  watch.Unserve();
+  EXPECT_EQ(restarted.code(), 138) << "the first request wins";
+  EXPECT_EQ(watch.ended(), 143);
+
+  host::StopRequest next;
+  watch.Serve(next);
+  EXPECT_EQ(next.code(), 143) << "the next run stops as it starts";
+}
+
+TEST(SignalWatch, ASignalBetweenRunsStopsTheNextOne) {
+  host::SignalWatch watch;
+  EXPECT_EQ(watch.ended(), 0);
+  std::raise(SIGHUP);
+  EXPECT_EQ(watch.ended(), 129);
+  host::StopRequest next;
+  watch.Serve(next);
+  EXPECT_EQ(next.code(), 129);
+}
+
+// As introkit starts the player: the signal comes before the handlers are
+// in place, held, and the watch takes it as it starts.
+TEST(SignalWatch, TakesASignalHeldUntilItStarts) {
+  sigset_t term, before;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_BLOCK, &term, &before);
+  std::raise(SIGTERM);
+  {
+    host::SignalWatch watch;
+    EXPECT_EQ(watch.ended(), 143);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 TEST(SignalWatch, ASignalRightAfterTheFirstIsTheSameRequest) {
   host::StopRequest stop;
   host::SignalWatch watch(stop);
@@ -41,16 +84,7 @@ TEST(SignalWatch, ASignalRightAfterTheFirstIsTheSameRequest) {
   std::raise(SIGTERM);
   std::raise(SIGINT);
   EXPECT_EQ(stop.code(), 143);
-  EXPECT_EQ(watch.ending_status(), 143);
-}
-
-TEST(SignalWatch, ASignalWhileTheRunEndsForAnotherReasonIsKept) {
-  host::StopRequest stop;
-  host::SignalWatch watch(stop);
-  stop.Request(138);  // a restart's request, already on its way
-  std::raise(SIGTERM);
-  EXPECT_EQ(stop.code(), 138) << "the run ends as it was ending";
-  EXPECT_EQ(watch.ending_status(), 143) << "and the host ends after it";
+  EXPECT_EQ(watch.ended(), 143);
 }
 
 TEST(SignalWatch, ASignalASecondAfterTheFirstEndsTheProcessAtOnce) {

@@ -1,6 +1,7 @@
 #include "host/capture/capture.h"
 
 #include <cstdio>
+#include <new>
 
 #include "media/png_file.h"
 #include "media/wav_file.h"
@@ -10,15 +11,15 @@ namespace host {
 
 namespace {
 
+namespace files = capture_files;
+
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
 uint64_t Milliseconds(platform::VirtualTime t) { return t / platform::kNanosecondsPerMillisecond; }
 
-std::string FrameName(size_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frames/%06zu.png", index);
-  return name;
+std::span<const uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -45,28 +46,33 @@ std::string EscapeField(std::string_view text) {
   return out;
 }
 
-Capture::Capture(std::filesystem::path folder, platform::Machine& machine)
-    : folder_(std::move(folder)), machine_(machine) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder_ / "frames", ec);
-  if (ec) {
-    Fail("cannot create the folder " + (folder_ / "frames").string() + ": " + ec.message());
+Capture::Capture(std::filesystem::path folder, platform::Machine& machine, uint64_t limit_bytes)
+    : folder_(std::move(folder)), machine_(machine), ledger_(limit_bytes) {
+  std::string error;
+  if (!files::ClearFolder(folder_, &error)) {
+    ledger_.Fail(error);
     return;
   }
-  frames_tsv_.open(folder_ / "frames.tsv", std::ios::binary);
-  frames_tsv_ << "index\tretrace\tms\tfile\n";
-  script_tsv_.open(folder_ / "script.tsv", std::ios::binary);
+  std::error_code ec;
+  std::filesystem::create_directories(folder_ / files::kFramesFolder, ec);
+  if (ec) {
+    ledger_.Fail("cannot create the folder " + (folder_ / files::kFramesFolder).string() + ": " +
+                 ec.message());
+    return;
+  }
+  summary_ = std::make_unique<files::SummaryRoom>(folder_);
+  frames_ = std::make_unique<FrameWriter>(folder_, ledger_);
+  script_tsv_.open(folder_ / files::kScriptIndex, std::ios::binary);
   script_tsv_ << "retrace\tms\tline\n";
-  if (!frames_tsv_ || !script_tsv_) Fail("cannot write in " + folder_.string());
-}
-
-void Capture::Fail(const std::string& what) {
-  if (failure_.empty()) failure_ = what;
+  if (!summary_->ok() || !frames_->ok() || !script_tsv_) {
+    ledger_.Fail("cannot write in " + folder_.string());
+    frames_.reset();
+  }
 }
 
 void Capture::Check(std::ofstream& file, const char* name) {
   file.close();
-  if (file.fail()) Fail("cannot write " + (folder_ / name).string());
+  if (file.fail()) ledger_.Fail("cannot write " + (folder_ / name).string());
 }
 
 void Capture::OnStart(const FrameSampler&, const RunStart& start) { start_ = start; }
@@ -80,31 +86,44 @@ uint64_t Capture::RecordMs(platform::VirtualTime when) const {
 
 void Capture::OnFrame(const FrameSampler& screen, bool /*changed*/, uint64_t retrace,
                       platform::VirtualTime when) {
-  if (!failure_.empty()) return;  // a capture with a hole would mislead
-  if (!screen.IsNewFrame(frames_.empty())) return;
-  const size_t index = frames_.size() + 1;
-  const std::string file = FrameName(index);
-  std::string error;
-  if (!png::WriteRgb(folder_ / file, png::RgbImage{kWidth, kHeight, screen.graphics().rgb()},
-                     &error, 1)) {
-    Fail("cannot write " + (folder_ / file).string() + ": " + error);
-    return;
+  if (!frames_ || ledger_.failed()) return;  // a capture with a hole would mislead
+  if (!screen.IsNewFrame(frames_->added() == 0)) return;
+  try {
+    frames_->Add({retrace, when, RecordMs(when), files::FrameName(frames_->added() + 1)},
+                 screen.graphics().rgb());
+  } catch (const std::bad_alloc&) {
+    ledger_.Fail("out of memory taking a frame");
   }
-  frames_.push_back(Frame{retrace, when, file});
-  frames_tsv_ << index << '\t' << retrace << '\t' << RecordMs(when) << '\t' << file << '\n';
+}
+
+void Capture::TakeInput(InputPath& /*input*/, StopRequest& stop) {
+  if (ledger_.limit_reached()) stop.Request(kCaptureFailedExit);
 }
 
 void Capture::OnRunEnd(RunEnd& end) {
   Finish(static_cast<uint8_t>(end.exit_code));
-  if (failure_.empty()) return;
-  std::fprintf(stderr, "intro: the capture is incomplete: %s\n", failure_.c_str());
+  if (!ledger_.failed()) return;
+  std::fprintf(stderr, "intro: the capture is incomplete: %s\n", ledger_.failure().c_str());
   end.exit_code = kCaptureFailedExit;
 }
 
 void Capture::OnScriptLine(std::string_view line) {
-  if (!failure_.empty()) return;
-  script_tsv_ << machine_.vga().retrace_count() << '\t' << RecordMs(machine_.now()) << '\t'
-              << EscapeField(line) << '\n';
+  if (!frames_ || ledger_.failed()) return;
+  try {
+    const std::string row = std::to_string(machine_.vga().retrace_count()) + '\t' +
+                            std::to_string(RecordMs(machine_.now())) + '\t' + EscapeField(line) +
+                            '\n';
+    if (ledger_.Take(row.size())) script_tsv_ << row;
+  } catch (const std::bad_alloc&) {
+    ledger_.Fail("out of memory writing a script line");
+  }
+}
+
+void Capture::WriteFile(const char* name, std::span<const uint8_t> bytes) {
+  const std::filesystem::path path = folder_ / name;
+  std::string error;
+  if (!files::WriteWholeFile(path, bytes, &error))
+    ledger_.Fail("cannot write " + path.string() + ": " + error);
 }
 
 void Capture::WriteFinalScreen() {
@@ -112,92 +131,110 @@ void Capture::WriteFinalScreen() {
   if (bios.GetMode() == platform::VideoBios::kGraphicsMode) {
     GraphicsImage image;
     image.Update(machine_.vga());
+    std::vector<uint8_t> png;
     std::string error;
-    if (!png::WriteRgb(folder_ / "final.png", png::RgbImage{kWidth, kHeight, image.rgb()},
-                       &error)) {
-      Fail("cannot write " + (folder_ / "final.png").string() + ": " + error);
-    }
+    if (png::EncodeRgb(png::RgbImage{kWidth, kHeight, image.rgb()}, png, &error))
+      WriteFile(files::kFinalPicture, png);
+    else
+      ledger_.Fail("cannot write " + (folder_ / files::kFinalPicture).string() + ": " + error);
     return;
   }
   if (!bios.InTextMode()) return;
-  std::ofstream text(folder_ / "text.txt", std::ios::binary);
-  std::ofstream attributes(folder_ / "text-attr.txt", std::ios::binary);
+  std::string text, attributes;
   for (int row = 0; row < platform::VideoBios::kTextRows; ++row) {
     for (int column = 0; column < platform::VideoBios::kTextColumns; ++column) {
       const uint8_t c = bios.TextCharacter(row, column);
-      text << static_cast<char>(c == 0 ? ' ' : c);
+      text += static_cast<char>(c == 0 ? ' ' : c);
       char hex[4];
       std::snprintf(hex, sizeof hex, "%02X", bios.TextAttribute(row, column));
-      attributes << hex;
+      attributes += hex;
     }
-    text << '\n';
-    attributes << '\n';
+    text += '\n';
+    attributes += '\n';
   }
-  Check(text, "text.txt");
-  Check(attributes, "text-attr.txt");
+  WriteFile(files::kText, Bytes(text));
+  WriteFile(files::kTextAttributes, Bytes(attributes));
 }
 
 void Capture::WriteConcatList() {
-  std::ofstream list(folder_ / "frames.ffconcat", std::ios::binary);
-  list << "ffconcat version 1.0\n";
+  const std::vector<FrameWriter::Frame>& frames = frames_->written();
+  std::string list = "ffconcat version 1.0\n";
   const platform::VirtualTime end = machine_.now();
   const platform::VirtualTime one_retrace = platform::Vga::DotToTime(platform::Vga::kDotsPerFrame);
-  for (size_t i = 0; i < frames_.size(); ++i) {
-    const platform::VirtualTime next = i + 1 < frames_.size() ? frames_[i + 1].when : end;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const platform::VirtualTime next = i + 1 < frames.size() ? frames[i + 1].when : end;
     const platform::VirtualTime length =
-        next > frames_[i].when ? next - frames_[i].when : one_retrace;
+        next > frames[i].when ? next - frames[i].when : one_retrace;
     char duration[32];
     std::snprintf(duration, sizeof duration, "%llu.%06llu",
                   static_cast<unsigned long long>(length / 1'000'000'000),
                   static_cast<unsigned long long>(length / 1000 % 1'000'000));
-    list << "file '" << frames_[i].file << "'\nduration " << duration << '\n';
+    list += "file '" + frames[i].file + "'\nduration " + duration + '\n';
   }
   // The concat reader takes the last duration only when a file follows it.
-  if (!frames_.empty()) list << "file '" << frames_.back().file << "'\n";
-  Check(list, "frames.ffconcat");
+  if (!frames.empty()) list += "file '" + frames.back().file + "'\n";
+  WriteFile(files::kConcatList, Bytes(list));
 }
 
 void Capture::OnAudio(platform::VirtualTime first_byte_time, uint32_t rate_hz,
                       std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (audio_.empty()) {
+  if (bytes.empty() || !frames_) return;
+  const bool first = audio_.empty();
+  // The file's header is counted with the first bytes.
+  if (!ledger_.Take(bytes.size() + (first ? 44 : 0))) return;
+  try {
+    audio_.insert(audio_.end(), bytes.begin(), bytes.end());
+  } catch (const std::bad_alloc&) {
+    ledger_.Fail("out of memory keeping the audio");
+    return;
+  }
+  if (first) {
     audio_start_ = first_byte_time;
     audio_rate_ = rate_hz;
   }
-  audio_.insert(audio_.end(), bytes.begin(), bytes.end());
 }
 
 void Capture::WriteAudio() {
   if (audio_.empty()) return;
-  if (!wav::WriteMono8(folder_ / "audio.wav", audio_rate_, audio_))
-    Fail("cannot write " + (folder_ / "audio.wav").string());
+  WriteFile(files::kAudio, wav::EncodeMono8(audio_rate_, audio_));
 }
 
 void Capture::WriteSummary(uint8_t exit_code) {
-  std::ofstream summary(folder_ / "summary.json", std::ios::binary);
-  summary << "{\n  \"exit_code\": " << int{exit_code}
-          << ",\n  \"virtual_ms\": " << Milliseconds(machine_.now())
-          << ",\n  \"frames\": " << frames_.size()
-          << ",\n  \"retraces\": " << machine_.vga().retrace_count()
-          << ",\n  \"video_mode\": " << int{machine_.video_bios().GetMode()}
-          << ",\n  \"output_rate\": " << audio_rate_ << ",\n  \"audio_bytes\": " << audio_.size()
-          << ",\n  \"audio_start_ms\": " << RecordMs(audio_start_);
+  // Made without allocating: a run that ran out of memory still gets it.
+  char start[64] = "";
   if (start_.line) {
-    summary << ",\n  \"start_line\": " << *start_.line
-            << ",\n  \"start_ms\": " << Milliseconds(start_.at);
+    std::snprintf(start, sizeof start, ",\n  \"start_line\": %u,\n  \"start_ms\": %llu",
+                  unsigned{*start_.line}, static_cast<unsigned long long>(Milliseconds(start_.at)));
   }
-  summary << "\n}\n";
-  Check(summary, "summary.json");
+  char text[512];
+  const int length = std::snprintf(
+      text, sizeof text,
+      "{\n  \"exit_code\": %d,\n  \"virtual_ms\": %llu,\n  \"frames\": %zu,\n"
+      "  \"retraces\": %llu,\n  \"video_mode\": %d,\n  \"output_rate\": %u,\n"
+      "  \"audio_bytes\": %zu,\n  \"audio_start_ms\": %llu%s\n}\n",
+      int{exit_code}, static_cast<unsigned long long>(Milliseconds(machine_.now())),
+      frames_->written().size(), static_cast<unsigned long long>(machine_.vga().retrace_count()),
+      int{machine_.video_bios().GetMode()}, audio_rate_, audio_.size(),
+      static_cast<unsigned long long>(RecordMs(audio_start_)), start);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof text ||
+      !summary_->Commit(std::string_view(text, static_cast<size_t>(length))))
+    ledger_.Fail("cannot write summary.json");
 }
 
 void Capture::Finish(uint8_t exit_code) {
   // A folder that could not be made is not written into at all.
-  if (!frames_tsv_.is_open()) return;
-  Check(frames_tsv_, "frames.tsv");
-  Check(script_tsv_, "script.tsv");
-  WriteFinalScreen();
-  WriteConcatList();
-  WriteAudio();
+  if (!frames_ || finished_) return;
+  finished_ = true;
+  // Every frame is on disk before the summary says the run is over.
+  frames_->Finish();
+  try {
+    Check(script_tsv_, files::kScriptIndex);
+    WriteFinalScreen();
+    WriteConcatList();
+    WriteAudio();
+  } catch (const std::bad_alloc&) {
+    ledger_.Fail("out of memory finishing the capture");
+  }
   WriteSummary(exit_code);
 }
 

@@ -9,6 +9,9 @@ namespace host {
 
 namespace {
 
+// 1 TiB: a bound that no capture of an intro comes near.
+constexpr uint32_t kMaxCaptureLimitMb = 1u << 20;
+
 std::optional<std::string> Variable(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
@@ -92,6 +95,8 @@ void ReadRun(Reader& r, HostSettings& s, bool window_possible) {
   r.Choice<Speed>("INTRO_SPEED", {{"realtime", Speed::kRealtime}, {"fast", Speed::kFast}}, s.speed,
                   "INTRO_SPEED must be realtime or fast", &s.speed_asked);
   s.capture_folder = Variable("INTRO_CAPTURE");
+  r.Number("INTRO_CAPTURE_LIMIT_MB", 1, kMaxCaptureLimitMb, s.capture_limit_mb,
+           "INTRO_CAPTURE_LIMIT_MB must be a number of MiB from 1 to 1048576");
   r.Number("INTRO_HEAP_KB", 0, 576, s.heap_kb,
            "INTRO_HEAP_KB must be a number of KiB from 0 to 576");
   if (auto mode = Variable("INTRO_START_MODE")) {

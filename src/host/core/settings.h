@@ -66,6 +66,7 @@ struct HostSettings {
   enum class Speed { kRealtime, kFast } speed = Speed::kFast;
   bool speed_asked = false;                   // INTRO_SPEED chose it (else it follows the kind)
   std::optional<std::string> capture_folder;  // INTRO_CAPTURE
+  uint32_t capture_limit_mb = 2048;           // INTRO_CAPTURE_LIMIT_MB: the folder's size at most
   uint32_t heap_kb = 512;                     // INTRO_HEAP_KB
   uint8_t start_mode = 0x03;                  // INTRO_START_MODE: the mode the program finds
   // INTRO_START_LINE: the run goes unseen and unheard, as fast as it can,

@@ -1,6 +1,7 @@
 #include "host/native/restarts.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -40,9 +41,19 @@ RestartRequests::~RestartRequests() {
   sigaction(kRestartSignal, &previous_, nullptr);
 }
 
-void RestartRequests::Serve(StopRequest& stop) { served_flag = stop.flag(); }
+void RestartRequests::Serve(StopRequest& stop) {
+  served_flag = stop.flag();
+  // A request whose signal came while no run was served (between runs, or
+  // before the first) ends this run as it starts, not after it.
+  if (LineWaiting()) stop.Request(kRestartExit);
+}
 
 void RestartRequests::Unserve() { served_flag = nullptr; }
+
+bool RestartRequests::LineWaiting() const {
+  int bytes = 0;
+  return ::ioctl(STDIN_FILENO, FIONREAD, &bytes) == 0 && bytes > 0;
+}
 
 bool RestartRequests::Waiting(int timeout_ms) const {
   pollfd input{STDIN_FILENO, POLLIN, 0};

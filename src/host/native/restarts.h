@@ -28,8 +28,9 @@ class RestartRequests {
   RestartRequests(const RestartRequests&) = delete;
   RestartRequests& operator=(const RestartRequests&) = delete;
 
-  // While a run plays, the signal asks its stop; between runs it asks
-  // nothing.
+  // While a run is served, the signal asks its stop; between runs it asks
+  // nothing, and the run served next stops as it starts if a request's
+  // line waits.
   void Serve(StopRequest& stop);
   void Unserve();
   // Whether a request's line, or the end of the input, is there within
@@ -40,6 +41,9 @@ class RestartRequests {
   bool Next(RestartLine& line);
 
  private:
+  // Whether bytes of a request wait on the input (not its end).
+  bool LineWaiting() const;
+
   struct sigaction previous_ {};
 };
 

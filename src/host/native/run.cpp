@@ -34,21 +34,40 @@ class SteadyClock : public WallClock {
 // How often the wait between runs looks for the window's events.
 constexpr int kIdleWaitMs = 20;
 
+// Serves a run's stop to the signals and the requests while the run lives.
+class ServedStop {
+ public:
+  ServedStop(StopRequest& stop, SignalWatch& signals, RestartRequests* requests)
+      : signals_(signals), requests_(requests) {
+    signals_.Serve(stop);
+    if (requests_) requests_->Serve(stop);
+  }
+  ~ServedStop() {
+    if (requests_) requests_->Unserve();
+    signals_.Unserve();
+  }
+  ServedStop(const ServedStop&) = delete;
+  ServedStop& operator=(const ServedStop&) = delete;
+
+ private:
+  SignalWatch& signals_;
+  RestartRequests* requests_;
+};
+
 // One run with its fronts. `window`: the window front of the run before,
 // taken over (its window stays open), and the one of this run after it.
-// `signalled`: the status of a signal that came during the run (0: none).
 int RunOnce(const HostSettings& settings, const std::string& program_path,
             const std::vector<std::string>& parameters, std::unique_ptr<Front>& window,
-            RestartRequests* requests, int* signalled = nullptr) {
+            SignalWatch& signals, RestartRequests* requests) {
   Session session(settings, program_path, parameters, ProgramFolder(parameters));
-  // Before any window opens: SDL keeps signal handlers that are already there.
-  SignalWatch signals(session.stop());
+  const ServedStop served(session.stop(), signals, requests);
   SteadyClock clock;
   session.PaceWith(&clock);
 
   std::unique_ptr<Capture> capture;
   if (settings.capture_folder) {
-    capture = std::make_unique<Capture>(*settings.capture_folder, session.machine());
+    capture = std::make_unique<Capture>(*settings.capture_folder, session.machine(),
+                                        uint64_t{settings.capture_limit_mb} << 20);
     if (!capture->failure().empty()) {
       std::fprintf(stderr, "intro: INTRO_CAPTURE: %s\n", capture->failure().c_str());
       return kHostFailedExit;
@@ -75,28 +94,28 @@ int RunOnce(const HostSettings& settings, const std::string& program_path,
   if (window) session.Add(*window);
   for (const std::string& note : session.StartNotes())
     std::fprintf(stderr, "intro: %s\n", note.c_str());
-  if (requests) requests->Serve(session.stop());
-  const int code = session.Run();
-  if (requests) requests->Unserve();
-  if (signalled) *signalled = signals.ending_status();
-  return code;
+  return session.Run();
 }
 
-// Runs as requests ask (INTRO_RESTARTS) until the input ends or the person
-// closes the window between runs; the last run's exit code.
+// Runs as requests ask (INTRO_RESTARTS) until the input ends, a signal
+// comes or the person closes the window between runs; the last run's exit
+// code, or the signal's.
 int RunAsRequested(HostSettings settings, const std::string& program_path,
                    const std::vector<std::string>& parameters) {
+  // One watch for all the runs and the waits between them, so that a signal
+  // is never let through to end the process outside its exit path, nor lost
+  // to a run that a request was ending already.
+  SignalWatch signals;
   RestartRequests requests;
   std::unique_ptr<Front> window;
   for (;;) {
-    int signalled = 0;
-    const int code = RunOnce(settings, program_path, parameters, window, &requests, &signalled);
-    // A signal ends the process, even one that came while a restart was
-    // ending the run; without its display there is nothing to play again in.
-    if (signalled) return signalled;
-    if (code == kDisplayLostExit) return code;
+    const int code = RunOnce(settings, program_path, parameters, window, signals, &requests);
+    // Without its display there is nothing to play again in.
+    if (code == kDisplayLostExit && !signals.ended()) return code;
     // The window shows the run's last picture meanwhile.
-    while (!requests.Waiting(kIdleWaitMs)) {
+    for (;;) {
+      if (signals.ended()) return signals.ended();
+      if (requests.Waiting(kIdleWaitMs)) break;
       if (window && !window->Idle(0)) return code;
     }
     if (!requests.Next(settings.start_line)) return code;
@@ -108,8 +127,10 @@ int RunAsRequested(HostSettings settings, const std::string& program_path,
 int RunProgram(const HostSettings& settings, const std::string& program_path,
                const std::vector<std::string>& parameters) {
   if (settings.restarts) return RunAsRequested(settings, program_path, parameters);
+  // Before any window opens: SDL keeps signal handlers that are already there.
+  SignalWatch signals;
   std::unique_ptr<Front> window;
-  return RunOnce(settings, program_path, parameters, window, nullptr);
+  return RunOnce(settings, program_path, parameters, window, signals, nullptr);
 }
 
 }  // namespace host

@@ -1,11 +1,13 @@
 // The signals that end a run: SIGINT, SIGTERM and SIGHUP. While a
-// SignalWatch lives, their handler only records a stop request with 128 +
-// the signal's number as the exit code (130, 143, 129); the run takes it as
-// any other stop request. Signals within a second of the first are the same
-// request; one later than that (the run did not end) ends the process at
-// once, as if no handler were there. A signal that comes while the run is
-// already ending for another reason (a restart) is kept all the same: the
-// host ends after that run.
+// SignalWatch lives, their handler only records the first signal, as an
+// exit status of 128 + its number (130, 143, 129), and asks the stop of the
+// run it serves, which takes it as any other stop request. The record
+// outlives the run: a process that plays again (INTRO_RESTARTS) sees a
+// signal that came between runs, or while a run was ending already, and
+// plays no more. The signals are let through while it lives, so that one
+// held until then is taken by its handler. Signals within a second of the
+// first are the same request; one later than that (the run did not end)
+// ends the process at once, as if no handler were there.
 #pragma once
 
 #include <signal.h>
@@ -18,18 +20,25 @@ namespace host {
 
 class SignalWatch {
  public:
-  explicit SignalWatch(StopRequest& stop);
+  // Watching, with no run served yet.
+  SignalWatch();
+  explicit SignalWatch(StopRequest& stop) : SignalWatch() { Serve(stop); }
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
   static int ExitStatus(int signal) { return 128 + signal; }
-  // The exit status of the first signal that came while the watch lived;
-  // 0 when none did.
-  int ending_status() const;
+
+  // The run whose stop a signal asks; a signal taken already asks it at
+  // once.
+  void Serve(StopRequest& stop);
+  void Unserve();
+  // The status the first signal asked for; 0 while none came.
+  int ended() const;
 
  private:
   std::array<struct sigaction, 3> previous_{};  // SIGINT, SIGTERM, SIGHUP
+  sigset_t previous_mask_{};
 };
 
 }  // namespace host

@@ -30,6 +30,7 @@ constexpr char kUsage[] =
     "  INTRO_HOST            sdl (a window) or headless\n"
     "  INTRO_SPEED           realtime or fast\n"
     "  INTRO_CAPTURE         a folder to record the run into\n"
+    "  INTRO_CAPTURE_LIMIT_MB  the most the capture writes, in MiB (default 2048)\n"
     "  INTRO_HEAP_KB         the program's heap in KiB (0 to 576, default 512)\n"
     "  INTRO_START_MODE      the video mode found at start: 3, 12 or 13\n"
     "  INTRO_START_LINE      show the run from this script line on (from 1)\n"

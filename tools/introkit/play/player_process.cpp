@@ -91,10 +91,16 @@ bool PlayerProcess::Start(const std::filesystem::path& player, const std::filesy
     return false;
   }
   if (pid == 0) {
-    // The player takes the signals that the watching command keeps for itself.
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The player takes the signals that the watching command keeps for
+    // itself; those that end it are held until its own handlers take them,
+    // so that it ends through its exit path even when asked at once.
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    ::sigprocmask(SIG_SETMASK, &held, nullptr);
+    // A request that comes before the player takes them is not its end:
+    // the player's handler replaces this, and the line waits for it.
+    if (requests) ::signal(SIGUSR1, SIG_IGN);
     int failure = 0;
     if (requests) ::dup2(channel[1], STDIN_FILENO);
     if (::chdir(folder.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());

@@ -66,6 +66,7 @@ std::optional<CaptureFolder> ReadCaptureFolder(const std::filesystem::path& fold
   const std::string text(summary->begin(), summary->end());
   capture.virtual_ms = SummaryNumber(text, "virtual_ms").value_or(capture.frames.back().ms);
   capture.audio_start_ms = SummaryNumber(text, "audio_start_ms");
+  capture.start_ms = SummaryNumber(text, "start_ms").value_or(0);
   std::error_code ec;
   capture.has_audio = std::filesystem::is_regular_file(folder / "audio.wav", ec);
   return capture;

@@ -2,6 +2,7 @@
 // frames.tsv, the summary, and where the sound starts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,7 +23,12 @@ struct CaptureFolder {
   std::vector<CapturedFrame> frames;
   uint64_t virtual_ms = 0;                 // the run's length
   std::optional<uint64_t> audio_start_ms;  // when audio.wav's first sample sounds
-  bool has_audio = false;                  // audio.wav is there
+  // Where a record from a script line begins in the run (INTRO_START_LINE):
+  // the frames' times count from there, virtual_ms from the run's start.
+  uint64_t start_ms = 0;
+  // How long the record lasts, on the frames' clock.
+  uint64_t record_ms() const { return virtual_ms - std::min(start_ms, virtual_ms); }
+  bool has_audio = false;  // audio.wav is there
 
   // The frame on screen at `ms`: the last one shown at or before it.
   const CapturedFrame* FrameAt(uint64_t ms) const;

@@ -3,10 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "sheet.h"
 
@@ -78,24 +81,71 @@ std::optional<VideoSize> ParseVideoSize(const std::string& text) {
   return VideoSize{width, height};
 }
 
+std::string ConcatList(const CaptureFolder& capture) {
+  // Paths in the list are absolute (the list is written elsewhere), each
+  // quoted, a quote in it closed, escaped and reopened.
+  const std::string folder = std::filesystem::absolute(capture.folder).string();
+  auto quoted = [&](const std::string& file) {
+    std::string text = "'";
+    for (char c : folder + "/" + file) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+  };
+  // A frame is shown from its time to the next frame's; the first one from
+  // the start of the record, the last one to its end.
+  std::vector<std::pair<const CapturedFrame*, uint64_t>> shown;  // frame, from ms
+  for (const CapturedFrame& frame : capture.frames) {
+    if (shown.empty())
+      shown.push_back({&frame, 0});
+    else if (frame.ms > shown.back().second)
+      shown.push_back({&frame, frame.ms});
+  }
+  const uint64_t end = capture.record_ms();
+  std::string list = "ffconcat version 1.0\n";
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const uint64_t from = shown[i].second;
+    const uint64_t to = i + 1 < shown.size() ? shown[i + 1].second : std::max(end, from);
+    char duration[48];
+    std::snprintf(duration, sizeof duration, "duration %llu.%03llu\n",
+                  static_cast<unsigned long long>((to - from) / 1000),
+                  static_cast<unsigned long long>((to - from) % 1000));
+    // Each picture's time base is fine enough for the frame's own time.
+    list += "file " + quoted(shown[i].first->file) + "\noption framerate " +
+            std::to_string(kTicksPerSecond) + "\n" + duration;
+  }
+  // The reader keeps the last duration only when a file follows it: the
+  // last picture once more, for one tick.
+  if (!shown.empty())
+    list += "file " + quoted(shown.back().first->file) + "\noption framerate " +
+            std::to_string(kTicksPerSecond) + "\n";
+  return list;
+}
+
 std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
+                                         const std::filesystem::path& list,
                                          const std::filesystem::path& out) {
-  // The concat reader in its safe mode takes only plain relative file names
-  // from the list, so a list cannot make ffmpeg read files elsewhere.
   std::vector<std::string> a = {"-nostdin", "-hide_banner", "-loglevel", "error", "-nostats"};
   a.insert(a.end(), {"-progress", "pipe:1", "-y"});
-  a.insert(a.end(),
-           {"-f", "concat", "-safe", "1", "-i", (capture.folder / "frames.ffconcat").string()});
+  // The list is ours (ConcatList), naming files of the capture only.
+  a.insert(a.end(), {"-f", "concat", "-safe", "0", "-i", list.string()});
   const bool audio = capture.has_audio;
   if (audio) a.insert(a.end(), {"-i", (capture.folder / "audio.wav").string()});
-  const std::string picture = "fps=70,scale=" + std::to_string(size.width) + ":" +
+  const std::string picture = "scale=" + std::to_string(size.width) + ":" +
                               std::to_string(size.height) + ":flags=neighbor,setsar=1";
-  a.insert(a.end(), {"-map", "0:v", "-vf", picture, "-c:v", "libx264", "-preset", "veryfast",
-                     "-crf", "18", "-pix_fmt", "yuv420p", "-threads", "4"});
+  const std::string time_base = "1:" + std::to_string(kTicksPerSecond);
+  // Each picture once, for as long as it was shown (a variable frame rate);
+  // H.264 Main without B-frames, which every browser plays, and whose
+  // length is the last frame's end.
+  a.insert(
+      a.end(),
+      {"-map", "0:v",     "-vf",      picture,    "-fps_mode", "vfr", "-enc_time_base:v", time_base,
+       "-c:v", "libx264", "-preset",  "veryfast", "-crf",      "18",  "-profile:v",       "main",
+       "-bf",  "0",       "-pix_fmt", "yuv420p",  "-threads",  "4"});
   if (audio) {
     const std::string delay = std::to_string(capture.audio_start_ms.value_or(0));
+    // The fast coder: the card's 8-bit sound loses nothing to it, and it
+    // takes half the time of the default one.
     a.insert(a.end(), {"-map", "1:a", "-af", "adelay=delays=" + delay + ":all=1", "-c:a", "aac",
-                       "-b:a", "128k"});
+                       "-aac_coder", "fast", "-b:a", "128k"});
   }
   a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4", out.string()});
   return a;
@@ -128,11 +178,24 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
   }
   if (!capture->has_audio)
     console.err << capture_path.string() << ": no audio.wav; the video is silent\n";
-  const std::filesystem::path temporary =
-      out.parent_path() / ("." + out.filename().string() + ".tmp-" + std::to_string(::getpid()));
-  const int status = RunFfmpeg(*ffmpeg, FfmpegArguments(*capture, size, temporary),
-                               capture->virtual_ms, out.string(), console);
+  const std::string stem = "." + out.filename().string() + ".tmp-" + std::to_string(::getpid());
+  const std::filesystem::path temporary = out.parent_path() / stem;
+  const std::filesystem::path list = out.parent_path() / (stem + ".ffconcat");
   std::error_code ec;
+  {
+    const std::string text = ConcatList(*capture);
+    std::ofstream file(list, std::ios::binary);
+    file << text;
+    file.close();
+    if (file.fail()) {
+      std::filesystem::remove(list, ec);
+      console.err << out.string() << ": cannot write " << list.string() << "\n";
+      return kExitDataProblem;
+    }
+  }
+  const int status = RunFfmpeg(*ffmpeg, FfmpegArguments(*capture, size, list, temporary),
+                               capture->record_ms(), out.string(), console);
+  std::filesystem::remove(list, ec);
   if (status != 0) {
     std::filesystem::remove(temporary, ec);
     console.err << out.string() << ": ffmpeg failed (status " << status << ")\n";
@@ -145,7 +208,7 @@ int VideoCommand(const std::filesystem::path& capture_path, const std::filesyste
     return kExitDataProblem;
   }
   console.out << out.string() << ": " << size.width << "x" << size.height << ", "
-              << SheetTime(capture->virtual_ms)
+              << SheetTime(capture->record_ms())
               << (capture->has_audio ? ", with sound" : ", silent") << "\n";
   return kExitOk;
 }

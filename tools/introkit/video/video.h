@@ -20,11 +20,21 @@ struct VideoSize {
 // "WxH" with both sides even and in the ratio 4:3, or nullopt.
 std::optional<VideoSize> ParseVideoSize(const std::string& text);
 
+// The time base of the video: each frame starts at its own time, to the
+// tick.
+inline constexpr uint32_t kTicksPerSecond = 90000;
+
+// An ffmpeg concat list of the capture's frames with absolute paths: each
+// picture once, for as long as it was on screen (frames.tsv's times; the
+// first from the start of the run, the last to its end).
+std::string ConcatList(const CaptureFolder& capture);
+
 // The program's argument vector for ffmpeg (without the program itself):
-// the frames from frames.ffconcat at the 70 Hz retrace rate, scaled with
+// the frames of `list` (ConcatList) at their own times, scaled with
 // nearest-neighbour to `size`; with audio.wav, its sound delayed by
 // audio_start_ms; progress reports on standard output.
 std::vector<std::string> FfmpegArguments(const CaptureFolder& capture, VideoSize size,
+                                         const std::filesystem::path& list,
                                          const std::filesystem::path& out);
 
 // The full path of `program` found on PATH, or nullopt.
