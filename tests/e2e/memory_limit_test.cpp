@@ -2,7 +2,8 @@
 // sets), at every limit from the least with which the program loads at all
 // to the least with which it plays to its end: running out of memory ends
 // with a line and a code of the program or the host, never by a signal
-// (an uncaught std::bad_alloc aborts with 134), and the temporary file goes.
+// (an uncaught std::bad_alloc aborts with 134); the temporary file goes,
+// and a capture that was begun has its summary.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -124,6 +125,10 @@ TEST(MemoryLimit, RunningOutOfMemoryEndsWithALineAndACodeNeverASignal) {
         ADD_FAILURE() << "exit code " << run.exit_code << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "intro.$$$"));
+    if (std::filesystem::exists(capture)) {
+      const Capture begun = IntroFolder::ReadCapture(capture);
+      EXPECT_GE(begun.SummaryNumber("exit_code"), 0) << "a capture begun has its summary";
+    }
   }
   EXPECT_GT(codes.size() - codes.count(0), 0u)
       << "the limits from " << loads << " to " << plays << " KiB ran out of memory";
