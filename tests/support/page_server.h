@@ -38,11 +38,16 @@ inline std::optional<std::string> FindProgram(const std::string& name) {
 class PageServer {
  public:
   // `log_folder` takes the server's output, from which it reads the port.
-  PageServer(const std::filesystem::path& root, const std::filesystem::path& log_folder) {
+  // With `script`, that server serves the folder instead of Python's own
+  // (tests/web/report_server.py also takes the reports of a page that
+  // cannot be dumped).
+  PageServer(const std::filesystem::path& root, const std::filesystem::path& log_folder,
+             const char* script = nullptr) {
     log_ = log_folder / ".server-log";
     const std::string python = FindProgram("python3").value_or("python3");
     std::vector<std::string> argv{python,   "-u",        "-m",          "http.server", "0",
                                   "--bind", "127.0.0.1", "--directory", root.string()};
+    if (script) argv = {python, "-u", script, root.string()};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -73,8 +78,8 @@ class PageServer {
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
 
-  std::string Url(const std::string& query) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/index.html?" + query;
+  std::string Url(const std::string& query, const std::string& page = "index.html") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + page + "?" + query;
   }
   int port() const { return port_; }
 

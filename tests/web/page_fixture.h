@@ -43,40 +43,43 @@ inline std::string Unescaped(std::string text) {
   return text;
 }
 
+// The document of a page in headless Chromium once its timers ran.
+inline std::string DumpDom(const IntroFolder& folder, const std::string& url) {
+  const std::string chromium = FindProgram("chromium").value_or("chromium");
+  const fs::path profile = folder.path() / ".chromium-profile";
+  return test_support::RunProcess({chromium, "--headless=new", "--no-sandbox", "--disable-gpu",
+                                   "--no-first-run", "--user-data-dir=" + profile.string(),
+                                   "--virtual-time-budget=120000", "--dump-dom", url},
+                                  folder.path())
+      .out;
+}
+
 // What the page shows once its run is over.
 inline PageResult Browse(const IntroFolder& folder, const Server& server,
                          const std::string& query) {
-  const std::string chromium = FindProgram("chromium").value_or("chromium");
-  const fs::path profile = folder.path() / ".chromium-profile";
-  const auto result =
-      test_support::RunProcess({chromium, "--headless=new", "--no-sandbox", "--disable-gpu",
-                                "--no-first-run", "--user-data-dir=" + profile.string(),
-                                "--virtual-time-budget=120000", "--dump-dom", server.Url(query)},
-                               folder.path());
+  const std::string dom = DumpDom(folder, server.Url(query));
   PageResult page;
   std::smatch match;
-  if (std::regex_search(result.out, match, std::regex("<title>([^<]*)</title>"))) {
+  if (std::regex_search(dom, match, std::regex("<title>([^<]*)</title>"))) {
     page.title = match[1];
   }
-  if (std::regex_search(result.out, match,
-                        std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>"))) {
+  if (std::regex_search(dom, match, std::regex("<pre id=\"frame-hashes\"[^>]*>([^<]*)</pre>"))) {
     std::stringstream lines(match[1].str());
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty()) page.hashes.push_back(line);
     }
   }
-  if (std::regex_search(result.out, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
+  if (std::regex_search(dom, match, std::regex("<pre id=\"text-screen\">([^<]*)</pre>"))) {
     page.text_screen = match[1];
   }
-  if (std::regex_search(result.out, match, std::regex("<pre id=\"error\">([^<]*)</pre>"))) {
+  if (std::regex_search(dom, match, std::regex("<pre id=\"error\">([^<]*)</pre>"))) {
     page.error = Unescaped(match[1].str());
   }
-  if (std::regex_search(result.out, match, std::regex("<pre id=\"digest\"[^>]*>([^<]*)</pre>"))) {
+  if (std::regex_search(dom, match, std::regex("<pre id=\"digest\"[^>]*>([^<]*)</pre>"))) {
     std::stringstream lines(Unescaped(match[1].str()));
     for (std::string line; std::getline(lines, line);) page.digest.push_back(line);
   }
-  if (std::regex_search(result.out, match,
-                        std::regex("<pre id=\"page-timing\"[^>]*>([^<]*)</pre>"))) {
+  if (std::regex_search(dom, match, std::regex("<pre id=\"page-timing\"[^>]*>([^<]*)</pre>"))) {
     page.timing = match[1];
   }
   return page;

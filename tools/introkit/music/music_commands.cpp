@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "file_io.h"
+#include "music/music_convert.h"
 #include "music/music_info.h"
 #include "music/music_load.h"
 #include "music/music_mod.h"
@@ -46,27 +47,16 @@ int MusicFromMod(const std::filesystem::path& in, const std::filesystem::path& o
   const auto file = ReadInput(in, console);
   if (!file) return kExitDataProblem;
   const std::string name = in.string();
-  const ModReadResult read = ReadClassicModule(*file);
-  if (!read.module) {
-    console.err << name << ": " << read.error << "\n";
-    return kExitDataProblem;
-  }
-  for (const std::string& warning : read.warnings) console.err << name << ": " << warning << "\n";
-  const PackResult packed = PackModule(*read.module);
-  if (!packed.member) {
-    console.err << name << ": refused: " << packed.error << "\n";
-    return kExitDataProblem;
-  }
-  if (const auto problem = PlayerLoadProblem(*packed.member)) {
-    console.err << name << ": refused: the player cannot load it: " << *problem << "\n";
-    return kExitDataProblem;
-  }
-  console.out << name << ": " << read.module->sample_records << "-sample module, song length "
-              << int{read.module->song_length} << ", " << PlayedPatternCount(*read.module)
+  const ModuleConversion converted = ConvertModule(*file, name);
+  for (const std::string& problem : converted.problems) console.err << problem << "\n";
+  if (!converted.member) return kExitDataProblem;
+  const ClassicModule& module = *converted.module;
+  console.out << name << ": " << module.sample_records << "-sample module, song length "
+              << int{module.song_length} << ", " << PlayedPatternCount(module)
               << " patterns played\n";
-  ReportPacking(name, packed.report, console);
-  if (!Write(out, *packed.member, console)) return kExitDataProblem;
-  console.out << out.string() << ": " << packed.member->size() << " bytes\n";
+  ReportPacking(name, converted.report, console);
+  if (!Write(out, *converted.member, console)) return kExitDataProblem;
+  console.out << out.string() << ": " << converted.member->size() << " bytes\n";
   return kExitOk;
 }
 

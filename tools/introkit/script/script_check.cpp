@@ -447,4 +447,11 @@ bool ScriptReport::has_errors() const {
 
 ScriptReport CheckScript(const ScriptSource& source) { return Checker(source).Run(); }
 
+void NameFindings(std::vector<Finding>& findings, const std::string& script,
+                  const std::string& bank) {
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  for (Finding& finding : findings) finding.file = finding.line == 0 ? bank : script;
+}
+
 }  // namespace introkit

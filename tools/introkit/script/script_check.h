@@ -35,4 +35,9 @@ inline constexpr double kRetracesPerSecond = 70.086;
 
 ScriptReport CheckScript(const ScriptSource& source);
 
+// The findings in line order, each naming its file as the check reports
+// it: the script for a line, the bank for the bank as a whole.
+void NameFindings(std::vector<Finding>& findings, const std::string& script,
+                  const std::string& bank);
+
 }  // namespace introkit

@@ -63,9 +63,7 @@ ScriptSource SourceOf(const Members& members, const fs::path& home) {
 int CheckMembers(const Members& members, const fs::path& home, const std::string& script,
                  const std::string& bank, std::ostream& stream) {
   ScriptReport report = CheckScript(SourceOf(members, home));
-  std::stable_sort(report.findings.begin(), report.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  for (Finding& finding : report.findings) finding.file = finding.line == 0 ? bank : script;
+  NameFindings(report.findings, script, bank);
   const int status = Report(report.findings, stream);
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", report.retraces / kRetracesPerSecond);

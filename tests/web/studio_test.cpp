@@ -1,0 +1,308 @@
+// The studio page in headless Chromium and Firefox ESR: its test mode edits
+// a line of the starter in the page, checks it with the toolkit compiled
+// for the page and plays it with the page's player. What it shows is
+// compared with the native toolkit and player on the same edit of
+// `introkit new`'s starter.
+#include "web/probe.h"
+
+namespace {
+
+using namespace page_test;
+
+class StudioPage : public WebPage {
+ protected:
+  void SetUp() override {
+    WebPage::SetUp();
+    if (IsSkipped()) return;
+    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio_zip.js",
+                             "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+      fs::copy_file(kPage / file, site_.path() / file);
+    }
+    fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
+  }
+};
+
+std::string UrlEncoded(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += '%';
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ExpectedHashes(const e2e::RunResult& run) {
+  std::vector<std::string> hashes;
+  for (const e2e::Frame& frame : run.capture.frames)
+    hashes.push_back(FrameHash(run.capture.Image(frame.file)));
+  return hashes;
+}
+
+enum class Browser { kChromium, kFirefox };
+struct BrowserName {
+  Browser browser;
+  const char* program;
+};
+constexpr BrowserName kBrowsers[] = {{Browser::kChromium, "chromium"},
+                                     {Browser::kFirefox, "firefox-esr"}};
+
+struct StudioResult {
+  std::string title;
+  std::vector<std::string> findings;
+  std::vector<std::string> hashes;    // of each distinct frame
+  std::string bank;                   // in base64, with show=bank
+  std::vector<std::string> problems;  // what the page refused to add
+};
+
+std::vector<uint8_t> FromBase64(const std::string& text) {
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> bytes;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const size_t digit = kDigits.find(c);
+    if (digit == std::string::npos) continue;  // padding and line breaks
+    bits = (bits << 6) | static_cast<uint32_t>(digit);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+// The text of the first element that starts with `opening` in the dump,
+// its inner elements' tags left out (found by hand: the bank is too long
+// for std::regex, which recurses per character).
+std::string ElementText(const std::string& dom, const std::string& opening) {
+  const size_t at = dom.find(opening);
+  if (at == std::string::npos) return "";
+  const std::string tag = opening.substr(1, opening.find_first_of(" >") - 1);
+  const size_t start = dom.find('>', at);
+  const size_t end = dom.find("</" + tag + ">", start);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  std::string text;
+  bool in_tag = false;
+  for (size_t i = start + 1; i < end; ++i) {
+    if (dom[i] == '<' || dom[i] == '>')
+      in_tag = dom[i] == '<';
+    else if (!in_tag)
+      text.push_back(dom[i]);
+  }
+  return text;
+}
+
+// What the studio's test mode shows at its end, in either browser.
+StudioResult BrowseStudio(Browser browser, const IntroFolder& site, const Server& server,
+                          const std::string& query) {
+  StudioResult result;
+  if (browser == Browser::kFirefox) {
+    const ProbeResult firefox =
+        BrowseWithProbe(ProbeBrowser::kFirefox, site.path(), server, "studio.html", query);
+    return StudioResult{firefox.title, firefox.findings, firefox.hashes, firefox.bank,
+                        firefox.problems};
+  }
+  const std::string dom = DumpDom(site, server.Url(query, "studio.html"));
+  result.title = Unescaped(ElementText(dom, "<title>"));
+  result.findings = Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
+  result.hashes = Lines(ElementText(dom, "<pre id=\"frame-hashes\""));
+  result.bank = ElementText(dom, "<pre id=\"bank\"");
+  result.problems = Lines(Unescaped(ElementText(dom, "<pre id=\"problems\"")));
+  return result;
+}
+
+// The native side: the starter with `text` on line `line`, built by
+// `introkit build` into the folder itself, its check's warnings and errors,
+// and its headless run (from line `at` when it is not 0).
+struct NativeEdit {
+  std::vector<std::string> findings;
+  e2e::RunResult run;
+};
+
+NativeEdit EditStarterNatively(IntroFolder& intro, size_t line, const std::string& text,
+                               size_t at) {
+  intro.Kit({"new", "project"});
+  const fs::path script = intro.path() / "project" / "intro.dlg";
+  std::vector<std::string> lines = Lines(test_support::ReadText(script));
+  lines.at(line - 1) = text;
+  std::string edited;
+  for (const std::string& l : lines) edited += l + "\n";
+  intro.folder().Write("project/intro.dlg", edited);
+  // A bank the player stops on is written all the same.
+  test_support::RunProcess({INTROKIT_BINARY, "build", "project", "."}, intro.path());
+  const auto check =
+      test_support::RunProcess({INTROKIT_BINARY, "script", "check", "intro.-0"}, intro.path());
+  NativeEdit native;
+  for (const std::string& finding : Lines(check.out)) {
+    if (finding.find(": note: ") == std::string::npos) native.findings.push_back(finding);
+  }
+  std::map<std::string, std::string> from;
+  if (at) from["INTRO_START_LINE"] = std::to_string(at);
+  native.run = intro.Run({"-RUN"}, from);
+  return native;
+}
+
+struct EditCase {
+  const char* name;
+  size_t line;
+  const char* text;
+  size_t at;  // the line the run is shown from; 0: the start
+  int exit_code;
+  size_t findings;
+};
+
+// Line 13 of the starter is a pause between two face images.
+const EditCase kEdits[] = {
+    {"a longer pause", 13, "P2", 0, 0, 0},
+    {"a longer pause, played from its line", 13, "P2", 13, 0, 0},
+    {"a picture the bank lacks", 13, "S[missing.pcx ]", 0, 255, 1},
+};
+
+TEST_F(StudioPage, AnEditedLineIsCheckedAndPlayedAsTheToolkitAndThePlayerDo) {
+  Server server(site_.path(), site_.path(), kReportServer);
+  ASSERT_NE(server.port(), 0);
+  for (const EditCase& edit : kEdits) {
+    SCOPED_TRACE(edit.name);
+    IntroFolder intro;
+    const NativeEdit native = EditStarterNatively(intro, edit.line, edit.text, edit.at);
+    ASSERT_EQ(native.run.process.exit_code, edit.exit_code) << native.run.process.err;
+    ASSERT_EQ(native.findings.size(), edit.findings);
+    for (const std::string& finding : native.findings)
+      EXPECT_EQ(finding.rfind("intro.dlg:" + std::to_string(edit.line) + ": ", 0), 0) << finding;
+    for (const auto& [browser, program] : kBrowsers) {
+      SCOPED_TRACE(program);
+      if (!FindProgram(program)) continue;
+      const StudioResult page = BrowseStudio(browser, site_, server,
+                                             "test=edit&line=" + std::to_string(edit.line) +
+                                                 "&text=" + UrlEncoded(edit.text) +
+                                                 (edit.at ? "&at=" + std::to_string(edit.at) : ""));
+      EXPECT_EQ(page.title, "studio exit=" + std::to_string(edit.exit_code) +
+                                " frames=" + std::to_string(native.run.capture.frames.size()) +
+                                " findings=" + std::to_string(edit.findings));
+      EXPECT_EQ(page.findings, native.findings);
+      EXPECT_EQ(page.hashes, ExpectedHashes(native.run));
+    }
+  }
+}
+
+TEST_F(StudioPage, APngPickedThroughTheFileInputIsTheNextRunsPicture) {
+  // The bridge again in its own colours, in stripes above the dialogue
+  // panel and colour 0 in it: a palette PNG, whose indexes the page keeps
+  // as `introkit build` keeps them.
+  IntroFolder intro;
+  intro.Kit({"new", "project"});
+  std::string error;
+  const auto bridge = png::ReadIndexed(intro.path() / "project" / "bridge.png", &error);
+  ASSERT_TRUE(bridge) << error;
+  std::vector<uint8_t> stripes(320 * 200, 0);
+  for (size_t i = 0; i < 320 * 145; ++i) stripes[i] = static_cast<uint8_t>(1 + (i / 320) % 200);
+  intro.WritePng("project/bridge.png", 320, 200, stripes, bridge->palette);
+  fs::copy_file(intro.path() / "project" / "bridge.png", site_.path() / "bridge.png");
+  intro.Kit({"build", "project", "."});
+  const e2e::RunResult native = intro.Run({"-RUN"});
+  ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
+
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&add=bridge.png");
+    EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
+                              " findings=0");
+    EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  }
+}
+
+TEST_F(StudioPage, TheDownloadedBankAndFolderPlayNativelyWithThePagesFrames) {
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    // The bank alone, played beside the starter's two files.
+    const StudioResult page =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=bank");
+    ASSERT_EQ(page.title.rfind("studio exit=0 ", 0), 0) << page.title;
+    IntroFolder intro;
+    intro.folder().Write("intro.-0", FromBase64(page.bank));
+    for (const char* file : {"TOVAK.CFG", "TOVAK.TOP"})
+      fs::copy_file(site_.path() / "starter" / file, intro.path() / file);
+    const e2e::RunResult native = intro.Run({"-RUN"});
+    EXPECT_EQ(native.process.exit_code, 0) << native.process.err;
+    EXPECT_EQ(ExpectedHashes(native), page.hashes);
+
+    // The folder as a zip, unpacked by Python's zipfile, which checks every
+    // entry's CRC.
+    const StudioResult zipped =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=zip");
+    IntroFolder unpacked;
+    unpacked.folder().Write("intro.zip", FromBase64(zipped.bank));
+    const auto unzip = test_support::RunProcess(
+        {FindProgram("python3").value_or("python3"), "-c",
+         "import sys, zipfile\n"
+         "z = zipfile.ZipFile('intro.zip')\n"
+         "sys.exit(z.testzip() or print(*sorted(z.namelist())) or z.extractall())"},
+        unpacked.path());
+    ASSERT_EQ(unzip.exit_code, 0) << unzip.err;
+    EXPECT_EQ(unzip.out, "TOVAK.CFG TOVAK.TOP intro.-0\n");
+    const e2e::RunResult from_zip = unpacked.Run({"-RUN"});
+    EXPECT_EQ(from_zip.process.exit_code, 0) << from_zip.process.err;
+    EXPECT_EQ(ExpectedHashes(from_zip), page.hashes);
+  }
+}
+
+TEST_F(StudioPage, AModuleTheToolkitRefusesIsRefusedWithItsMessagesAndTheMusicStays) {
+  IntroFolder intro;
+  intro.folder().Write("vel3.mod", std::vector<uint8_t>(1200, 0));
+  const auto native = test_support::RunProcess(
+      {INTROKIT_BINARY, "music", "from-mod", "vel3.mod", "VEL3.4MD"}, intro.path());
+  ASSERT_EQ(native.exit_code, 1);
+  ASSERT_FALSE(Lines(native.err).empty());
+  fs::copy_file(intro.path() / "vel3.mod", site_.path() / "vel3.mod");
+  // The starter as it is, for the frames the run still has.
+  IntroFolder starter;
+  starter.Kit({"new", "project"});
+  starter.Kit({"build", "project", "."});
+  const e2e::RunResult played = starter.Run({"-RUN"});
+
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&add=vel3.mod");
+    EXPECT_EQ(page.problems, Lines(native.err));
+    EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(played.capture.frames.size()) +
+                              " findings=0");
+    EXPECT_EQ(page.hashes, ExpectedHashes(played));
+  }
+}
+
+TEST_F(StudioPage, TheWorkComesBackOnTheNextVisit) {
+  // A visit that edits line 13 (outside the test mode, so it is kept), then
+  // a plain visit in the same browser profile.
+  Server server(site_.path());
+  DumpDom(site_, server.Url("line=13&text=" + UrlEncoded("S[missing.pcx ]"), "studio.html"));
+  const std::string dom = DumpDom(site_, server.Url("", "studio.html"));
+  const std::vector<std::string> findings =
+      Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
+  ASSERT_EQ(findings.size(), 1u) << ElementText(dom, "<span id=\"status\"");
+  EXPECT_EQ(findings[0].rfind("intro.dlg:13: error: ", 0), 0u) << findings[0];
+  EXPECT_NE(ElementText(dom, "<span id=\"status\"").find("Your work from last time"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,642 @@
+// The studio: the script of an intro in an editor with the checker's
+// findings at their lines, the members with their previews, and the
+// player's canvas. The toolkit's code runs in studio_kit.wasm (StudioKit);
+// the player is the page player's own intro.wasm.
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const testMode = params.get('test') === 'edit';
+const kStarter = 'starter';
+const kScriptMember = 'INTRO.DLG';
+const kStorageKey = 'intro-studio';
+const kCheckDelayMs = 120;  // after the last key, well inside the 200 ms a finding may take
+
+const $ = (id) => document.getElementById(id);
+const editor = $('script');
+const gutter = $('gutter');
+const notes = $('notes');
+const findingsList = $('findings');
+const statusLine = $('status');
+const canvas = $('screen');
+const context = canvas.getContext('2d');
+const image = context.createImageData(320, 200);
+
+// Script members hold bytes; the editor holds text, one character a byte.
+const bytesToText = (bytes) => {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 8192)
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return text;
+};
+const textToBytes = (text) => {
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) {
+    const code = text.charCodeAt(i);
+    bytes[i] = code < 256 ? code : 0x3f;  // '?' for what a byte cannot hold
+  }
+  return bytes;
+};
+
+// The toolkit in the page: one kit, its members in the wasm's memory.
+class Kit {
+  constructor(module) {
+    this.m = module;
+    this.handle = module._studio_new();
+    this.config = null;
+  }
+  withBytes(bytes, use) {
+    const at = this.m._malloc(Math.max(1, bytes.length));
+    this.m.HEAPU8.set(bytes, at);
+    try { return use(at); } finally { this.m._free(at); }
+  }
+  text(pointer) { return this.m.UTF8ToString(pointer); }
+  openBank(bytes) {
+    return this.withBytes(bytes, (at) => this.text(this.m._studio_open_bank(this.handle, at, bytes.length)));
+  }
+  setConfig(bytes) {
+    this.config = bytes;
+    this.withBytes(bytes, (at) => this.m._studio_set_config(this.handle, at, bytes.length));
+  }
+  members() {
+    const list = [];
+    const count = this.m._studio_member_count(this.handle);
+    for (let i = 0; i < count; ++i) {
+      const data = this.m._studio_member_data(this.handle, i);
+      const size = this.m._studio_member_size(this.handle, i);
+      list.push({ index: i, name: this.text(this.m._studio_member_name(this.handle, i)),
+        bytes: this.m.HEAPU8.slice(data, data + size) });
+    }
+    return list;
+  }
+  member(name) { return this.members().find((m) => m.name === name.toUpperCase()); }
+  setMember(name, bytes) {
+    const problem = this.withBytes(bytes, (at) => this.m.ccall('studio_set_member', 'number',
+      ['number', 'string', 'number', 'number'], [this.handle, name, at, bytes.length]));
+    return this.text(problem);
+  }
+  // The findings as `introkit script check` prints them, and the run's
+  // length in retraces.
+  check() {
+    const lines = this.text(this.m._studio_check(this.handle)).split('\n');
+    const retraces = Number(lines.pop());
+    return { lines, retraces };
+  }
+  result(size) {
+    const at = this.m._studio_result(this.handle);
+    return this.m.HEAPU8.slice(at, at + size);
+  }
+  pack() { return this.result(this.m._studio_pack(this.handle)); }
+  pcxFromRgba(file, width, height, rgba) {
+    const problem = this.withBytes(rgba, (at) => this.text(this.m.ccall('studio_pcx_from_rgba',
+      'number', ['number', 'string', 'number', 'number', 'number'],
+      [this.handle, file, width, height, at])));
+    if (problem) return { problem };
+    return { pcx: this.result(this.m._studio_result_size(this.handle)) };
+  }
+  pcxFromIndexed(file, picture) {
+    const palette = new Uint8Array(picture.palette.flat());
+    const problem = this.withBytes(picture.pixels, (pixels) => this.withBytes(palette, (colours) =>
+      this.text(this.m.ccall('studio_pcx_from_indexed', 'number',
+        ['number', 'string', 'number', 'number', 'number', 'number', 'number'],
+        [this.handle, file, picture.width, picture.height, pixels, colours,
+          picture.palette.length]))));
+    if (problem) return { problem };
+    return { pcx: this.result(this.m._studio_result_size(this.handle)) };
+  }
+  // The problems, one a line ("" when the member was made).
+  musicFromMod(file, bytes) {
+    return this.withBytes(bytes, (at) => this.text(this.m.ccall('studio_music_from_mod', 'number',
+      ['number', 'string', 'number', 'number'], [this.handle, file, at, bytes.length])));
+  }
+  // {width, height, rgba, note} of what the members list shows, or null.
+  preview(index) {
+    if (!this.m._studio_preview(this.handle, index)) return null;
+    const width = this.m._studio_preview_width(this.handle);
+    const height = this.m._studio_preview_height(this.handle);
+    return { width, height, rgba: this.result(width * height * 4),
+      note: this.text(this.m._studio_preview_note(this.handle)) };
+  }
+}
+
+let kit = null;
+const studio = {
+  findings: [],     // [{line, severity, text}]
+  lineCount: 0,
+  checkTimer: 0,
+  running: false,
+  pendingPlay: null,  // a play asked for while a run was ending
+  runStart: 0,
+  runNumber: 0,
+  extraFiles: [],   // TOVAK.CFG and TOVAK.TOP as they came with the bank
+  keepTimer: 0,
+  hashes: [],       // the test mode's: each distinct frame's
+  adding: null,     // the pictures being added
+};
+
+// ---- the editor: gutter, findings under their lines -------------------
+
+function lineHeight() { return parseFloat(getComputedStyle(editor).lineHeight) || 18; }
+
+function drawGutter() {
+  const lines = editor.value.split('\n').length;
+  const marks = new Map();
+  for (const f of studio.findings) {
+    if (f.line > 0 && marks.get(f.line) !== 'error') marks.set(f.line, f.severity);
+  }
+  let html = '';
+  for (let n = 1; n <= lines; ++n) {
+    const mark = marks.get(n);
+    html += mark ? `<span class="${mark}">${n}</span>\n` : `${n}\n`;
+  }
+  gutter.innerHTML = html;
+  studio.lineCount = lines;
+  syncScroll();
+}
+
+function drawNotes() {
+  notes.textContent = '';
+  const height = lineHeight();
+  const top = parseFloat(getComputedStyle(editor).paddingTop) || 0;
+  const shown = new Map();  // line -> how many notes are already under it
+  for (const f of studio.findings) {
+    if (f.line === 0) continue;
+    const below = shown.get(f.line) || 0;
+    shown.set(f.line, below + 1);
+    const note = document.createElement('div');
+    note.className = f.severity;
+    note.textContent = `${f.severity}: ${f.text}`;
+    // On its line's row, right of the text: a textarea has no room between
+    // its lines, and the list below the editor has every finding in full.
+    note.style.top = `${top + (f.line - 1) * height + 2 + below * 14}px`;
+    note.title = note.textContent;
+    notes.append(note);
+  }
+  syncScroll();
+}
+
+function syncScroll() {
+  gutter.scrollTop = editor.scrollTop;
+  notes.style.transform = `translate(0, ${-editor.scrollTop}px)`;
+}
+
+function parseFinding(line) {
+  const match = /^[^:]+:(?:(\d+):)?(?: byte \d+:)? (note|warning|error): (.*)$/.exec(line);
+  if (!match) return { line: 0, severity: 'note', text: line };
+  return { line: Number(match[1] || 0), severity: match[2], text: match[3] };
+}
+
+// Puts the editor's text into the script member and checks the intro.
+function check() {
+  clearTimeout(studio.checkTimer);
+  const started = performance.now();
+  kit.setMember(kScriptMember, textToBytes(editor.value));
+  const report = kit.check();
+  const checkMs = performance.now() - started;
+  $('check-ms').textContent = checkMs.toFixed(1);
+  studio.findings = report.lines.map(parseFinding);
+  // One element a finding, its text exactly the checker's line.
+  findingsList.textContent = '';
+  report.lines.forEach((line, i) => {
+    const item = document.createElement('span');
+    item.dataset.line = studio.findings[i].line;
+    item.textContent = line;
+    findingsList.append(...(i ? ['\n', item] : [item]));
+  });
+  const seconds = (report.retraces / 70.086).toFixed(1);
+  if (!studio.running) {
+    statusLine.textContent =
+      `${report.lines.length} findings; the intro plays ${seconds} s (checked in ${checkMs.toFixed(0)} ms)`;
+  }
+  drawGutter();
+  drawNotes();
+  keepWork();
+  return report;
+}
+
+// The cursor to the start of line `line`.
+function goToLine(line) {
+  const lines = editor.value.split('\n');
+  let at = 0;
+  for (let n = 1; n < line && n <= lines.length; ++n) at += lines[n - 1].length + 1;
+  editor.focus();
+  editor.setSelectionRange(at, at);
+  editor.scrollTop = Math.max(0, (line - 3) * lineHeight());
+  syncScroll();
+}
+
+function scheduleCheck() {
+  clearTimeout(studio.checkTimer);
+  studio.checkTimer = setTimeout(check, kCheckDelayMs);
+  drawGutter();
+}
+
+function cursorLine() {
+  return editor.value.slice(0, editor.selectionStart).split('\n').length;
+}
+
+// ---- members -----------------------------------------------------------
+
+function showMembers() {
+  const list = $('members');
+  list.textContent = '';
+  for (const member of kit.members()) {
+    const item = document.createElement('li');
+    const preview = kit.preview(member.index);
+    if (preview && preview.width) {
+      const thumb = document.createElement('canvas');
+      thumb.width = preview.width;
+      thumb.height = preview.height;
+      const picture = thumb.getContext('2d').createImageData(preview.width, preview.height);
+      picture.data.set(preview.rgba);
+      thumb.getContext('2d').putImageData(picture, 0, 0);
+      // A screen at 96 pixels across; a sheet of images at its own size.
+      const across = preview.width === 320 && preview.height === 200 ? 96 : preview.width;
+      thumb.style.width = `${across}px`;
+      thumb.style.height = `${Math.round((preview.height * across) / preview.width)}px`;
+      item.append(thumb);
+    }
+    const label = document.createElement('span');
+    label.textContent = `${member.name} ${member.bytes.length} B`;
+    if (preview && preview.note) label.textContent += `, ${preview.note}`;
+    item.append(label);
+    list.append(item);
+  }
+}
+
+// A PNG as the member NAME.PCX. A palette PNG keeps its indexes, as the
+// toolkit keeps them; any other the browser decodes, and its colours
+// (at most 256) make the palette.
+async function addPicture(file) {
+  const name = `${file.name.replace(/\.[^.]*$/, '')}.PCX`.toUpperCase();
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  let made;
+  try {
+    const indexed = await readIndexedPng(bytes);
+    if (indexed instanceof Error) return `${file.name}: ${indexed.message}`;
+    made = indexed ? kit.pcxFromIndexed(file.name, indexed) : await pcxFromDecoded(file);
+  } catch (error) {
+    return `${file.name}: ${error.message}`;
+  }
+  if (made.problem) return made.problem;
+  const problem = kit.setMember(name, made.pcx);
+  return problem ? `${name}: ${problem}` : '';
+}
+
+async function pcxFromDecoded(file) {
+  const bitmap = await createImageBitmap(file);
+  const board = document.createElement('canvas');
+  board.width = bitmap.width;
+  board.height = bitmap.height;
+  const draw = board.getContext('2d');
+  draw.drawImage(bitmap, 0, 0);
+  const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  return kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
+}
+
+// A classic module as the music member the player loads for its name
+// ("vel3.mod": VEL3.4MD), made by `music from-mod`'s code.
+async function addMusic(file) {
+  return kit.musicFromMod(file.name, new Uint8Array(await file.arrayBuffer())).trim();
+}
+
+// Dropped or picked files: PNGs become pictures, modules the music.
+async function addMembers(files) {
+  const problems = [];
+  for (const file of files) {
+    const problem = /\.mod$/i.test(file.name) ? await addMusic(file) : await addPicture(file);
+    if (problem) problems.push(problem);
+  }
+  showMembers();
+  check();
+  $('problems').textContent = problems.join('\n');
+  if (problems.length) statusLine.textContent = 'Some files were refused (see under the members)';
+  return problems;
+}
+
+// ---- keeping the work: the browser's storage, downloads ----------------
+
+const toBase64 = (bytes) => btoa(bytesToText(bytes));
+const fromBase64 = (text) => textToBytes(atob(text));
+
+// The whole intro as the player takes it (the bank and the files beside
+// it), kept a second after the last change so that typing stays quick.
+function keepWork() {
+  if (testMode) return;
+  clearTimeout(studio.keepTimer);
+  studio.keepTimer = setTimeout(() => {
+    const files = [{ name: 'intro.-0', bytes: kit.pack() }, ...studio.extraFiles];
+    const kept = files.map((f) => ({ name: f.name, bytes: toBase64(f.bytes) }));
+    try {
+      localStorage.setItem(kStorageKey, JSON.stringify({ files: kept }));
+    } catch (error) {
+      statusLine.textContent = 'The browser keeps no more of this work (its storage is full)';
+    }
+  }, 1000);
+}
+
+// The intro kept in the browser's storage, opened; false when there is
+// none.
+function restoreWork() {
+  if (testMode) return false;
+  try {
+    const kept = JSON.parse(localStorage.getItem(kStorageKey) || 'null');
+    if (!kept || !Array.isArray(kept.files)) return false;
+    return openFiles(kept.files.map((f) => ({ name: f.name, bytes: fromBase64(f.bytes) })));
+  } catch (error) {
+    return false;
+  }
+}
+
+// The bank as Download gives it: the members as they are now, the script
+// as the editor holds it.
+function savedBank() {
+  kit.setMember(kScriptMember, textToBytes(editor.value));
+  return kit.pack();
+}
+
+// The intro's folder as a zip: the bank and the files beside it, what
+// `intro -RUN` plays.
+function savedFolder() {
+  return storedZip([{ name: 'intro.-0', bytes: savedBank() }, ...studio.extraFiles]);
+}
+
+function download(name, bytes) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// ---- opening a bank ----------------------------------------------------
+
+function openFiles(files) {
+  const bank = files.find((f) => f.name.toLowerCase() === 'intro.-0');
+  if (!bank) {
+    statusLine.textContent = 'No intro.-0 among those files';
+    return false;
+  }
+  const problems = kit.openBank(bank.bytes);
+  // The files beside the bank under the names the player opens them by.
+  studio.extraFiles = [];
+  for (const name of ['TOVAK.CFG', 'TOVAK.TOP']) {
+    const file = files.find((f) => f.name.toUpperCase() === name);
+    if (file) studio.extraFiles.push({ name, bytes: file.bytes });
+  }
+  const config = studio.extraFiles.find((f) => f.name === 'TOVAK.CFG');
+  kit.setConfig(config ? config.bytes : new Uint8Array(0));
+  const script = kit.member(kScriptMember);
+  editor.value = script ? bytesToText(script.bytes) : '';
+  if (problems) statusLine.textContent = problems;
+  return true;
+}
+
+async function fetchFolder(folder) {
+  const files = [];
+  for (const name of ['intro.-0', 'TOVAK.CFG', 'TOVAK.TOP']) {
+    const response = await fetch(`${folder}/${name}`);
+    if (response.ok) files.push({ name, bytes: new Uint8Array(await response.arrayBuffer()) });
+  }
+  return files;
+}
+
+async function openStarter() {
+  if (!openFiles(await fetchFolder(kStarter))) return;
+  showMembers();
+  check();
+}
+
+// ---- playing -----------------------------------------------------------
+
+const audio = {
+  context: null,
+  next: 0,
+  base: null,
+  lead: 0.05,
+  start() {
+    if (testMode || this.context) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) this.context = new Context();
+  },
+  queue(bytes, rate, whenMs) {
+    const ctx = this.context;
+    if (!ctx || ctx.state !== 'running') return;
+    if (this.base === null) this.base = ctx.currentTime + this.lead - whenMs / 1000;
+    const buffer = ctx.createBuffer(1, bytes.length, rate);
+    const samples = buffer.getChannelData(0);
+    for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
+    let at = this.base + whenMs / 1000;
+    const earliest = Math.max(this.next, ctx.currentTime + 0.005);
+    if (at < earliest) { this.base += earliest - at; at = earliest; }
+    const source = ctx.createBufferSource();
+    source.buffer = buffer;
+    source.connect(ctx.destination);
+    source.start(at);
+    this.next = at + buffer.duration;
+  },
+  reset() { this.base = null; this.next = 0; },
+};
+
+const kInputKey = 1, kInputStop = 4;
+const inputQueue = [];
+let onRunEnd = null;
+
+window.IntroPage = {
+  presentFrame(rgba, hashLow, hashHigh) {
+    image.data.set(rgba);
+    context.putImageData(image, 0, 0);
+    if (testMode) {
+      studio.hashes.push(hashHigh.toString(16).padStart(8, '0') + hashLow.toString(16).padStart(8, '0'));
+    }
+  },
+  queueAudio(bytes, rate, whenMs) { audio.queue(bytes, rate, whenMs); },
+  clockMs() { return performance.now() - studio.runStart; },
+  takeInput() { return inputQueue.shift(); },
+  runEnded(code, frames, textRows) {
+    studio.running = false;
+    $('stop').disabled = true;
+    statusLine.textContent = `Ended with exit code ${code} after ${frames} frames`;
+    if (textRows) { $('text-screen').textContent = textRows; $('text-screen').hidden = false; }
+    const done = onRunEnd;
+    onRunEnd = null;
+    if (done) done(code, frames);
+    if (studio.pendingPlay) {
+      const next = studio.pendingPlay;
+      studio.pendingPlay = null;
+      setTimeout(() => play(next.line), 0);
+    }
+  },
+};
+
+function setSetting(name, value) {
+  if (value) Module.ccall('setenv', 'number', ['string', 'string', 'number'], [name, value, 1]);
+  else Module.ccall('unsetenv', 'number', ['string'], [name]);
+}
+
+function stop() {
+  if (studio.running) inputQueue.push({ kind: kInputStop });
+}
+
+// Plays the edited intro, from script line `line` when it is given (the
+// run goes unseen up to it).
+function play(line) {
+  if (studio.running) {
+    studio.pendingPlay = { line };
+    stop();
+    return;
+  }
+  check();
+  const folder = `/run${++studio.runNumber}`;
+  FS.mkdir(folder);
+  FS.writeFile(`${folder}/intro.-0`, savedBank());
+  for (const file of studio.extraFiles) FS.writeFile(`${folder}/${file.name}`, file.bytes);
+  FS.chdir(folder);
+  setSetting('INTRO_SPEED', testMode ? 'fast' : 'realtime');
+  setSetting('INTRO_INPUT', '');
+  setSetting('INTRO_JOYSTICK', 'none');
+  setSetting('INTRO_MOUSE', testMode ? 'none' : 'present');
+  setSetting('INTRO_START_LINE', line ? String(line) : '');
+  inputQueue.length = 0;
+  studio.hashes.length = 0;
+  $('text-screen').hidden = true;
+  $('stop').disabled = false;
+  audio.reset();
+  statusLine.textContent = line ? `Playing from line ${line}` : 'Playing';
+  studio.runStart = performance.now();
+  studio.running = true;
+  if (!testMode) canvas.focus();
+  Module.callMain(['-RUN']);
+}
+
+// ---- wiring ------------------------------------------------------------
+
+function wire() {
+  editor.addEventListener('input', scheduleCheck);
+  editor.addEventListener('scroll', syncScroll);
+  findingsList.addEventListener('click', (event) => {
+    const finding = event.target.closest('[data-line]');
+    if (finding && Number(finding.dataset.line) > 0) goToLine(Number(finding.dataset.line));
+  });
+  $('play').addEventListener('click', () => { audio.start(); play(0); });
+  $('play-cursor').addEventListener('click', () => { audio.start(); play(cursorLine()); });
+  $('stop').addEventListener('click', stop);
+  $('starter').addEventListener('click', () => openStarter());
+  $('save').addEventListener('click', () => download('intro.-0', savedBank()));
+  $('save-zip').addEventListener('click', () => download('intro.zip', savedFolder()));
+  $('save-cfg').addEventListener('click', () => {
+    if (kit.config) download('TOVAK.CFG', kit.config);
+  });
+  $('open-bank').addEventListener('change', async (event) => {
+    const files = [];
+    for (const file of event.target.files)
+      files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    if (openFiles(files)) { showMembers(); check(); }
+  });
+  $('add-picture').addEventListener('change', (event) => {
+    studio.adding = addMembers([...event.target.files]);
+  });
+  const box = $('members-box');
+  box.addEventListener('dragover', (event) => { event.preventDefault(); box.classList.add('dropping'); });
+  box.addEventListener('dragleave', () => box.classList.remove('dropping'));
+  box.addEventListener('drop', (event) => {
+    event.preventDefault();
+    box.classList.remove('dropping');
+    studio.adding = addMembers([...event.dataTransfer.files].filter((f) => /\.(png|mod)$/i.test(f.name)));
+  });
+  // Browsers start sound only after a click or a key.
+  const startSound = () => {
+    audio.start();
+    if (audio.context) audio.context.resume();
+  };
+  document.addEventListener('pointerdown', startSound);
+  window.addEventListener('keydown', (event) => {
+    startSound();
+    if (event.key === 'Escape' && studio.running) {
+      event.preventDefault();
+      stop();
+    } else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      play(cursorLine());
+    } else if (event.target === canvas && studio.running &&
+               Module.ccall('intro_page_has_key', 'number', ['string'], [event.code])) {
+      event.preventDefault();
+      inputQueue.push({ kind: kInputKey, code: event.code, press: true });
+    }
+  });
+  window.addEventListener('keyup', (event) => {
+    if (event.target === canvas && studio.running &&
+        Module.ccall('intro_page_has_key', 'number', ['string'], [event.code])) {
+      inputQueue.push({ kind: kInputKey, code: event.code, press: false });
+    }
+  });
+  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-zip', 'save-cfg']) $(id).disabled = false;
+}
+
+// `line=N&text=TEXT` in the address: TEXT on line N.
+function editLine() {
+  if (!params.has('line')) return;
+  const line = Number(params.get('line'));
+  const lines = editor.value.split('\n');
+  while (lines.length < line) lines.push('');
+  lines[line - 1] = params.get('text') || '';
+  editor.value = lines.join('\n');
+}
+
+// The test mode: the starter with TEXT on line N (and the PNG or module at
+// address `add` handed to the file input, as a person who picks it would),
+// checked and played fast (from line `at` when given); the title tells the
+// end, #findings the checker's lines, #frame-hashes each distinct frame
+// and, with `show=bank` (or `show=zip`), #bank the bytes Download intro.-0
+// (or Download intro.zip) gives, in base64.
+async function runTest() {
+  const added = params.get('add');
+  if (added) {
+    const response = await fetch(added);
+    const picked = new DataTransfer();
+    picked.items.add(new File([await response.arrayBuffer()], added.replace(/.*\//, '')));
+    const input = $('add-picture');
+    input.files = picked.files;
+    input.dispatchEvent(new Event('change'));
+    await studio.adding;
+  }
+  editLine();
+  const report = check();
+  onRunEnd = (code, frames) => {
+    $('frame-hashes').textContent = studio.hashes.join('\n');
+    if (params.get('show') === 'bank') $('bank').textContent = toBase64(savedBank());
+    if (params.get('show') === 'zip') $('bank').textContent = toBase64(savedFolder());
+    document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
+  };
+  play(Number(params.get('at') || 0));
+}
+
+let playerReady;
+const playerStarted = new Promise((resolve) => { playerReady = resolve; });
+window.Module = {
+  noInitialRun: true,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onRuntimeInitialized() { playerReady(); },
+};
+
+window.addEventListener('load', async () => {
+  kit = new Kit(await StudioKit());
+  await playerStarted;
+  wire();
+  // The work kept from the last visit, else the starter.
+  const restored = restoreWork();
+  if (!restored && !openFiles(await fetchFolder(kStarter))) return;
+  showMembers();
+  check();
+  if (restored) {
+    statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
+  }
+  if (testMode) await runTest();
+  // studio.html?play (or ?play=N, from line N) plays the intro once it is
+  // open; its sound starts with the first click or key.
+  else {
+    // Outside the test mode too, `line=N&text=TEXT` edits what opened.
+    if (params.has('line')) { editLine(); check(); }
+    if (params.has('play')) play(Number(params.get('play') || 0));
+  }
+});
