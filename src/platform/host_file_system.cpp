@@ -1,5 +1,6 @@
 #include "platform/host_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -80,13 +81,21 @@ std::filesystem::path HostFileSystem::Resolve(std::string_view name, bool* found
   }
   *found = false;
   if (name.find('/') != std::string_view::npos) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-    if (EqualIgnoringCase(entry.path().filename().string(), name)) {
+  // The folder is read with readdir: the standard library's directory
+  // iterator makes each entry's path inside a noexcept function, so running
+  // out of memory there would end the process instead of reaching the host.
+  DIR* dir = ::opendir(folder_.c_str());
+  if (!dir) return exact;
+  std::filesystem::path match = exact;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (EqualIgnoringCase(entry->d_name, name)) {
+      match = folder_ / entry->d_name;
       *found = true;
-      return entry.path();
+      break;
     }
   }
-  return exact;
+  ::closedir(dir);
+  return match;
 }
 
 DosResult<FileSystem::FileId> HostFileSystem::OpenForReading(std::string_view name) {

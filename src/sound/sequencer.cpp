@@ -96,6 +96,16 @@ void Sequencer::ProcessRow() {
   }
 }
 
+bool Sequencer::NextRowSetsSpeed() const {
+  const MusicModule record(memory_, Song.CurrentModule);
+  const uint32_t row = uint32_t{record.PatternSegment()} * 16 + Song.RowOffset;
+  for (uint8_t ch = 0; ch < kChannels; ++ch) {
+    const NoteCell cell = NoteCell::At(memory_, row + ch * format::kCellSize);
+    if (kEffectTable[cell.effect & 0x0F] == RowEffect::kSetSpeed) return true;
+  }
+  return false;
+}
+
 void Sequencer::ProcessCell(ChannelState& channel, const NoteCell& cell) {
   const int8_t note = cell.note;
   const uint8_t effect = cell.effect & 0x0F;

@@ -106,6 +106,9 @@ class Sequencer {
   void SequencerTick();
   void ProcessRow();
   void TickEffects();
+  // Whether the row that `ProcessRow` would process next sets the speed
+  // (then it plays the same whatever the speed it is entered with).
+  bool NextRowSetsSpeed() const;
 
   void MuteChannel(uint8_t channel) { Channels[channel & 3].Muted = 1; }
   void UnmuteChannel(uint8_t channel) { Channels[channel & 3].Muted = 0; }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bank/implode/implode.h"
+#include "e2e/animated_bank.h"
 #include "e2e/intro_folder.h"
 #include "support/background_process.h"
 #include "support/bank_builder.h"
@@ -46,13 +47,14 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
     int signal;
     int status;
     const char* host;
+    int times;  // sent back to back, well within a millisecond
   };
-  const Case cases[] = {{SIGINT, 130, "headless"},
-                        {SIGTERM, 143, "headless"},
-                        {SIGHUP, 129, "headless"},
-                        {SIGTERM, 143, "sdl"}};
+  const Case cases[] = {{SIGINT, 130, "headless", 1},  {SIGTERM, 143, "headless", 1},
+                        {SIGHUP, 129, "headless", 1},  {SIGTERM, 143, "sdl", 1},
+                        {SIGTERM, 143, "headless", 2}, {SIGINT, 130, "sdl", 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.signal));
+    SCOPED_TRACE(std::string(c.host) + " " + std::to_string(c.signal) + " x" +
+                 std::to_string(c.times));
     const auto capture = folder.path() / "capture";
     std::filesystem::remove_all(capture);
     // Real time, so that the run is still going when the signal comes.
@@ -62,7 +64,7 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
                            {"INTRO_SPEED", "realtime"},
                            {"INTRO_CAPTURE", capture.string()}});
     WaitForFirstFrame(capture);
-    run.Signal(c.signal);
+    for (int i = 0; i < c.times; ++i) run.Signal(c.signal);
     const auto result = run.Wait();
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.killed_by, 0);
@@ -71,6 +73,29 @@ TEST(HostileRun, SignalsEndTheRunThroughItsExitPathInEveryHost) {
     EXPECT_EQ(finished.SummaryNumber("exit_code"), c.status);
     EXPECT_TRUE(std::filesystem::exists(capture / "final.png"));
     EXPECT_TRUE(NoTempFileLeft(folder.path()));
+  }
+}
+
+// A supervisor's repeated SIGTERM while a member is open, three back to
+// back, well within a millisecond: one request, the exit path runs once,
+// and the temporary file goes.
+TEST(HostileRun, SignalsInARowWhileAMemberIsOpenLeaveNoTemporaryFile) {
+  IntroFolder folder;
+  AddAnimatedBank(folder);
+  for (const char* host : {"headless", "sdl"}) {
+    SCOPED_TRACE(host);
+    BackgroundProcess run({INTRO_BINARY, "-RUN"}, folder.path(),
+                          {{"INTRO_HOST", host},
+                           {"SDL_VIDEODRIVER", "dummy"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"INTRO_SPEED", "realtime"}});
+    ASSERT_TRUE(WaitForTemporaryFile(folder.path()));
+    for (int i = 0; i < 3; ++i) run.Signal(SIGTERM);
+    const auto result = run.Wait();
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.killed_by, 0);
+    EXPECT_EQ(result.exit_code, 143) << result.err;
+    EXPECT_FALSE(TemporaryFilePresent(folder.path()));
   }
 }
 

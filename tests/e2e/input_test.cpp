@@ -1,12 +1,14 @@
 // The viewer's keys, joystick and emergency exit in whole runs of `intro`,
 // fed by scripted input, as a person at the screen would see them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "e2e/intro_folder.h"
+#include "support/background_process.h"
 
 namespace e2e {
 namespace {
@@ -170,6 +172,40 @@ TEST(Input, MalformedEventIsRefusedBeforeTheRun) {
     EXPECT_EQ(run.process.exit_code, 2);
     EXPECT_EQ(run.process.err.substr(0, c.message.size()), c.message);
     EXPECT_EQ(run.capture.SummaryNumber("exit_code"), -1) << "the run never started";
+  }
+}
+
+// What a hostile or mistaken INTRO_INPUT=@FILE brings: a FIFO (which once
+// blocked the run for ever), two million taps, one line of 16 MiB. Each is
+// refused before the run, at once, in one short line.
+TEST(Input, AnInputFileIsRefusedBeforeTheRunInOneShortLine) {
+  IntroFolder folder;
+  folder.AddStandardBank("-EOT-\n");
+  ASSERT_EQ(::mkfifo((folder.path() / "keys.fifo").c_str(), 0600), 0);
+  std::string taps;
+  for (int i = 0; i < 2000000; ++i) taps += "5:tap:A\n";
+  folder.folder().Write("taps.txt", taps);
+  folder.folder().Write("long.txt", "5:tap:" + std::string((16u << 20) - 7, 'A') + "\n");
+  const struct {
+    const char* file;
+    std::string line;
+  } cases[] = {
+      {"keys.fifo", "intro: INTRO_INPUT: keys.fifo is not a regular file\n"},
+      {"taps.txt", "intro: INTRO_INPUT: taps.txt holds more than 100000 events\n"},
+      {"long.txt", "intro: long.txt: line 1 \"5:tap:" + std::string(94, 'A') +
+                       "\"...: unknown key \"" + std::string(100, 'A') + "\"...\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    test_support::BackgroundProcess run({INTRO_BINARY, "-RUN"}, folder.path(),
+                                        {{"INTRO_HOST", "headless"},
+                                         {"INTRO_INPUT", std::string("@") + c.file},
+                                         {"INTRO_CAPTURE", "capture"}});
+    const auto result = run.Wait(std::chrono::seconds(20));
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "capture")) << "the run never started";
   }
 }
 

@@ -223,26 +223,37 @@ TEST(Music, WithoutASoundBlasterDeviceTheFramesAreTheSameAndNothingPlays) {
   EXPECT_TRUE(frames == reference);
 }
 
-// A card that is not where the record says, no card, or a line the output
-// does not serve: the intro runs to its end in silence and says why.
+// A card that is not where the record says, no card, a line the output
+// does not serve, or a card on another line than the record's: the intro
+// runs to its end in silence (on another line, after the first block of
+// 1/50 s, whose interrupt nobody answers) and says why in one line.
 TEST(Music, ACardThatDoesNotMatchTheRecordLeavesTheRunSilent) {
   struct Case {
     const char* name;
     std::vector<std::string> config;
     std::map<std::string, std::string> environment;
     std::string reason;
+    int64_t audio_bytes;
   };
   const std::vector<Case> cases = {
-      {"elsewhere", Card(2), {{"INTRO_SB", "240,7"}}, "does not answer its reset"},
-      {"none", Card(2), {{"INTRO_SB", "none"}}, "does not answer its reset"},
-      {"line 9", {"--SoundDevice", "2", "--SbPort", "0x220", "--SbIrq", "9"}, {}, "above 7"},
+      {"elsewhere", Card(2), {{"INTRO_SB", "240,7"}}, "does not answer its reset", 0},
+      {"none", Card(2), {{"INTRO_SB", "none"}}, "does not answer its reset", 0},
+      {"line 9", {"--SoundDevice", "2", "--SbPort", "0x220", "--SbIrq", "9"}, {}, "above 7", 0},
+      {"another line",
+       Card(2),
+       {{"INTRO_SB", "220,7"}},
+       "the Sound Blaster at 220h, line 5 interrupts on line 7 (INTRO_SB); the music stays off",
+       328},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MusicRun m = PlayIntro(test_support::SineModule(), c.config, "-EOT-\n", c.environment);
     EXPECT_EQ(m.run.process.exit_code, 0);
-    EXPECT_FALSE(m.has_wav);
-    EXPECT_NE(m.run.process.err.find(c.reason), std::string::npos) << m.run.process.err;
+    EXPECT_EQ(m.has_wav, c.audio_bytes > 0);
+    EXPECT_EQ(m.run.capture.SummaryNumber("audio_bytes"), c.audio_bytes);
+    const std::string& err = m.run.process.err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
 }
 

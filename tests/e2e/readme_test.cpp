@@ -113,7 +113,7 @@ TEST(Readme, HelpAndManualPageNameEverySettingAndExitCodeOfTheReadme) {
   EXPECT_EQ(SettingNames(help.out), settings);
   EXPECT_EQ(SettingNames(manual), settings);
   // The exit codes: the README's, the usage's and the manual page's.
-  const std::set<int> codes = {0, 2, 3, 10, 129, 130, 143, 203, 255};
+  const std::set<int> codes = {0, 2, 3, 4, 5, 10, 129, 130, 143, 203, 255};
   const std::string running = Section(readme, "## Running the player");
   std::set<int> in_readme = NumbersOfParagraph(running, "Exit codes:");
   EXPECT_TRUE(std::includes(in_readme.begin(), in_readme.end(), codes.begin(), codes.end()));

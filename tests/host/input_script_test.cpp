@@ -3,8 +3,12 @@
 // machine's clock.
 #include "host/core/input_script.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +187,97 @@ TEST(InputScript, FileHoldsOneEventPerLineWithCommentsAndBlankLines) {
 
   EXPECT_FALSE(host::ParseInputSetting("@" + (folder.path() / "none.txt").string(), &error));
   EXPECT_EQ(error, "INTRO_INPUT: cannot read " + (folder.path() / "none.txt").string());
+}
+
+// A line as long as a file may be: each quote in the refusal keeps the
+// first 100 bytes of what it quotes (never half a UTF-8 character), so a
+// refusal quotes at most 200 bytes of the input.
+TEST(InputScript, ARefusalQuotesAtMost100BytesInEachQuote) {
+  struct Case {
+    std::string text, error;
+  };
+  const std::string e_acute = "\xC3\xA9";
+  auto times = [](const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+  };
+  const Case cases[] = {
+      {"1:down:" + std::string(1 << 20, 'A'),
+       "INTRO_INPUT: event 1 \"1:down:" + std::string(93, 'A') + "\"...: unknown key \"" +
+           std::string(100, 'A') + "\"..."},
+      // The item's 100th byte is inside a character: the quote ends before it.
+      {"1:down:" + times(e_acute, 60), "INTRO_INPUT: event 1 \"1:down:" + times(e_acute, 46) +
+                                           "\"...: unknown key \"" + times(e_acute, 50) + "\"..."},
+      {"1:down:" + std::string(93, 'A'), "INTRO_INPUT: event 1 \"1:down:" + std::string(93, 'A') +
+                                             "\": unknown key \"" + std::string(93, 'A') + "\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    std::string error;
+    EXPECT_FALSE(host::ParseInputList(c.text, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Written events are counted (a tap once; blank lines and comments not).
+TEST(InputScript, AFileOrAListHoldsAtMost100000Events) {
+  auto lines = [](size_t count) {
+    std::string text = "# the viewer\n\n";
+    for (size_t i = 0; i < count; ++i) text += "5:tap:A\n";
+    return text;
+  };
+  std::string error;
+  const auto most = host::ParseInputFile(lines(100000), "keys.txt", &error);
+  ASSERT_TRUE(most) << error;
+  EXPECT_EQ(most->size(), 200000u);
+  EXPECT_FALSE(host::ParseInputFile(lines(100001), "keys.txt", &error));
+  EXPECT_EQ(error, "INTRO_INPUT: keys.txt holds more than 100000 events");
+
+  std::string list;
+  for (int i = 0; i < 100001; ++i) list += "5:up:A;";
+  EXPECT_FALSE(host::ParseInputList(list, &error));
+  EXPECT_EQ(error, "INTRO_INPUT holds more than 100000 events");
+}
+
+// The file is looked at before it is read: a FIFO (with a writer or
+// without), a device or a folder is refused at once, never waited on, and
+// so is a file beyond 16 MiB.
+TEST(InputScript, AFileThatIsNoRegularFileOrTooLargeIsRefusedWithoutReadingIt) {
+  test_support::TempFolder folder;
+  const std::string fifo = (folder.path() / "keys.fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = (folder.path() / "large.txt").string();
+  folder.Write("large.txt", "5:tap:A\n");
+  std::filesystem::resize_file(large, (16u << 20) + 1);
+  const std::string most = (folder.path() / "most.txt").string();
+  folder.Write("most.txt", "5:tap:A\n");
+  std::filesystem::resize_file(most, 16u << 20);  // the rest: bytes 0, a malformed event
+
+  struct Case {
+    std::string path, error;
+  };
+  const Case cases[] = {
+      {fifo, "INTRO_INPUT: " + fifo + " is not a regular file"},
+      {"/dev/zero", "INTRO_INPUT: /dev/zero is not a regular file"},
+      {folder.path().string(), "INTRO_INPUT: " + folder.path().string() + " is not a regular file"},
+      {large, "INTRO_INPUT: " + large + " is larger than 16 MiB"},
+      {most, most + ": line 2 \"" + std::string(100, '\0') + "\"...: expected MS:ACTION:ARG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_FALSE(host::ParseInputSetting("@" + c.path, &error));
+    EXPECT_EQ(error, c.error);
+  }
+  // A writer that holds the FIFO open (and writes nothing) does not make it
+  // a file to wait on either.
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  std::string error;
+  EXPECT_FALSE(host::ParseInputSetting("@" + fifo, &error));
+  EXPECT_EQ(error, "INTRO_INPUT: " + fifo + " is not a regular file");
+  ::close(writer);
 }
 
 TEST(InputScript, EventsArriveAtTheirVirtualTimes) {

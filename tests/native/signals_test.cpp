@@ -4,8 +4,12 @@
 #include "host/native/signals.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <vector>
 
 #include "platform/machine.h"
@@ -69,6 +73,34 @@ TEST(SignalWatch, TakesASignalHeldUntilItStarts) {
     EXPECT_EQ(watch.ended(), 143);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+TEST(SignalWatch, ASignalRightAfterTheFirstIsTheSameRequest) {
+  host::StopRequest stop;
+  host::SignalWatch watch(stop);
+  // Two in a row, as a supervisor or a terminal may send them: the process
+  // lives on and the run ends through its exit path.
+  std::raise(SIGTERM);
+  std::raise(SIGTERM);
+  std::raise(SIGINT);
+  EXPECT_EQ(stop.code(), 143);
+  EXPECT_EQ(watch.ended(), 143);
+}
+
+TEST(SignalWatch, ASignalASecondAfterTheFirstEndsTheProcessAtOnce) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    host::StopRequest stop;
+    host::SignalWatch watch(stop);
+    std::raise(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::raise(SIGINT);
+    ::_exit(stop.code() == 130 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
 }
 
 TEST(HostStop, RunsOnceAtTheNextPortAccessEvenWithInterruptsDisabled) {

@@ -1,7 +1,11 @@
 #include "host/core/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <limits>
 
 #include "host/core/key_names.h"
@@ -13,6 +17,12 @@ namespace {
 
 constexpr uint64_t kLatestMilliseconds = std::numeric_limits<uint32_t>::max();
 constexpr size_t kFileLimit = 16u << 20;  // bytes of an input file
+// Events as written (a tap counts once): far more than a run of an hour
+// needs, and few enough that the machine's queue stays small.
+constexpr size_t kEventLimit = 100000;
+// Bytes of the input quoted in one place of a message; a message about one
+// event quotes the event and at most one part of it.
+constexpr size_t kQuoteLimit = 100;
 
 std::string_view Trim(std::string_view text) {
   const size_t start = text.find_first_not_of(" \t\r\n");
@@ -29,7 +39,14 @@ std::string LowerCase(std::string_view text) {
   return result;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// The text in quotes, its first kQuoteLimit bytes only (never cutting a
+// UTF-8 sequence), followed by "..." when it was longer.
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuoteLimit) return "\"" + std::string(text) + "\"";
+  size_t end = kQuoteLimit;
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80) --end;
+  return "\"" + std::string(text.substr(0, end)) + "\"...";
+}
 
 std::optional<uint64_t> ParseDecimal(std::string_view text, uint64_t max) {
   uint64_t value = 0;
@@ -180,31 +197,91 @@ bool ParseMouse(std::string_view text, MouseInput* mouse, std::string* reason) {
   });
 }
 
-// Parses items one by one; `where` names an item's position for the message.
-template <typename Where>
-std::optional<std::vector<InputEvent>> ParseItems(const std::vector<std::string_view>& items,
-                                                  Where&& where, std::string* error) {
-  std::vector<InputEvent> events;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const std::string_view item = Trim(items[i]);
-    if (item.empty()) continue;
-    std::string reason;
-    if (!ParseInputEvent(item, &events, &reason)) {
-      *error = where(i + 1) + " " + Quoted(item) + ": " + reason;
-      return std::nullopt;
-    }
+// Calls `item` with each piece of `text` between separators, and its
+// position from 1, until it returns false.
+template <typename Item>
+bool ForEachPiece(std::string_view text, char separator, Item&& item) {
+  for (size_t position = 1;; ++position) {
+    const size_t at = text.find(separator);
+    if (!item(text.substr(0, at), position)) return false;
+    if (at == std::string_view::npos) return true;
+    text = text.substr(at + 1);
   }
+}
+
+// Parses the events of `text` one by one, skipping empty pieces (and
+// comments where `comments`); `where` names a piece's position and
+// `list_name` the whole, for the messages.
+template <typename Where>
+std::optional<std::vector<InputEvent>> ParseItems(std::string_view text, char separator,
+                                                  bool comments, Where&& where,
+                                                  std::string_view list_name, std::string* error) {
+  std::vector<InputEvent> events;
+  size_t written = 0;
+  const bool complete = ForEachPiece(text, separator, [&](std::string_view piece, size_t at) {
+    const std::string_view item = Trim(piece);
+    if (item.empty() || (comments && item.starts_with('#'))) return true;
+    if (++written > kEventLimit) {
+      *error =
+          std::string(list_name) + " holds more than " + std::to_string(kEventLimit) + " events";
+      return false;
+    }
+    std::string reason;
+    if (ParseInputEvent(item, &events, &reason)) return true;
+    *error = where(at) + " " + Quoted(item) + ": " + reason;
+    return false;
+  });
+  if (!complete) return std::nullopt;
   return events;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> items;
+// Why the open file cannot be an input file, if it cannot: anything but a
+// regular file is refused before it is read, and so is one too large.
+std::optional<std::string> Unreadable(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return "INTRO_INPUT: cannot read " + path;
+  if (!S_ISREG(info.st_mode)) return "INTRO_INPUT: " + path + " is not a regular file";
+  if (static_cast<uint64_t>(info.st_size) > kFileLimit)
+    return "INTRO_INPUT: " + path + " is larger than 16 MiB";
+  return std::nullopt;
+}
+
+// The rest of the file, held to kFileLimit bytes even when it grows while
+// it is read.
+std::optional<std::string> ReadAll(int fd, const std::string& path, std::string* error) {
+  std::string text;
+  char chunk[4096];
   for (;;) {
-    const size_t at = text.find(separator);
-    items.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return items;
-    text = text.substr(at + 1);
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) return text;
+    if (n < 0) {
+      *error = "INTRO_INPUT: cannot read " + path;
+      return std::nullopt;
+    }
+    if (text.size() + static_cast<size_t>(n) > kFileLimit) {
+      *error = "INTRO_INPUT: " + path + " is larger than 16 MiB";
+      return std::nullopt;
+    }
+    text.append(chunk, static_cast<size_t>(n));
   }
+}
+
+// The whole of an input file. The open never blocks (O_NONBLOCK): a FIFO
+// without a writer would wait for ever.
+std::optional<std::string> ReadInputFile(const std::string& path, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "INTRO_INPUT: cannot read " + path;
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  if (auto problem = Unreadable(fd, path))
+    *error = std::move(*problem);
+  else
+    text = ReadAll(fd, path, error);
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
@@ -253,48 +330,29 @@ bool ParseInputEvent(std::string_view text, std::vector<InputEvent>* events, std
 
 std::optional<std::vector<InputEvent>> ParseInputList(std::string_view text, std::string* error) {
   return ParseItems(
-      Split(text, ';'),
-      [](size_t position) { return "INTRO_INPUT: event " + std::to_string(position); }, error);
+      text, ';', false,
+      [](size_t position) { return "INTRO_INPUT: event " + std::to_string(position); },
+      "INTRO_INPUT", error);
 }
 
 std::optional<std::vector<InputEvent>> ParseInputFile(std::string_view text,
                                                       std::string_view file_name,
                                                       std::string* error) {
-  std::vector<std::string_view> lines = Split(text, '\n');
-  for (std::string_view& line : lines) {
-    if (Trim(line).starts_with('#')) line = {};
-  }
   return ParseItems(
-      lines,
+      text, '\n', true,
       [file_name](size_t position) {
         return std::string(file_name) + ": line " + std::to_string(position);
       },
-      error);
+      "INTRO_INPUT: " + std::string(file_name), error);
 }
 
 std::optional<std::vector<InputEvent>> ParseInputSetting(std::string_view value,
                                                          std::string* error) {
   if (!value.starts_with('@')) return ParseInputList(value, error);
   const std::string path(value.substr(1));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "INTRO_INPUT: cannot read " + path;
-    return std::nullopt;
-  }
-  std::string text;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-    if (text.size() > kFileLimit) {
-      *error = "INTRO_INPUT: " + path + " is larger than 16 MiB";
-      return std::nullopt;
-    }
-  }
-  if (in.bad()) {
-    *error = "INTRO_INPUT: cannot read " + path;
-    return std::nullopt;
-  }
-  return ParseInputFile(text, path, error);
+  const auto text = ReadInputFile(path, error);
+  if (!text) return std::nullopt;
+  return ParseInputFile(*text, path, error);
 }
 
 void ScheduleInput(platform::Machine& machine, const InputDevices& devices,

@@ -12,6 +12,11 @@
 //     buttons 1 to 4 from the left as 0/1
 //   MS:mouse:x=160,y=100,buttons=00   driver coordinates, left and right
 // Fields left out of a joy or mouse event keep their values.
+//
+// The file must be a regular file of at most 16 MiB (a FIFO or a device is
+// refused without waiting on it), and a list or a file holds at most
+// 100000 events. A refusal quotes at most 100 bytes of the input in each
+// of its (at most two) quotes.
 #pragma once
 
 #include <cstdint>

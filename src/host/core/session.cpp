@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
+#include "host/core/exit_codes.h"
 #include "host/core/input_script.h"
 #include "host/core/sound_card.h"
 #include "host/core/start_notes.h"
@@ -11,6 +13,10 @@
 namespace host {
 
 namespace {
+
+// Enough for the fronts to finish their work (a summary, a final picture)
+// after the host ran out of memory.
+constexpr size_t kReserveBytes = 1u << 20;
 
 platform::MachineSettings MachineSettingsOf(const HostSettings& settings,
                                             const std::filesystem::path& folder,
@@ -33,7 +39,8 @@ Session::Session(const HostSettings& settings, const std::string& program_path,
       folder_(folder.empty() ? std::filesystem::current_path() : folder),
       machine_(MachineSettingsOf(settings, folder_, program_path, parameters)),
       system_(machine_),
-      input_(machine_) {
+      input_(machine_),
+      reserve_(new char[kReserveBytes]) {
   PlaceSoundBlaster(machine_, settings_.sound_blaster);
   start_.line = settings_.start_line;
   live_ = !start_.line;
@@ -126,6 +133,30 @@ void Session::OnRetrace(uint64_t count, platform::VirtualTime when) {
   input_.Tick();
 }
 
+int Session::RunProgram() {
+  try {
+    const int exit_code = system_.Run();
+    if (!live_) {
+      // A run stopped on the way (a signal) did not run to its end.
+      if (!stop_.requested()) {
+        std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
+                     intro::kScriptMember, unsigned{*start_.line});
+      }
+      GoLive(machine_.now());
+    }
+    // What has played of a block still running at the end belongs to the
+    // run, for every front.
+    machine_.sound_blaster().FlushPlayed();
+    return exit_code;
+  } catch (const std::bad_alloc&) {
+    // The program cannot go on; what the fronts need to finish comes from
+    // the reserve.
+    reserve_.reset();
+    std::fputs("intro: out of memory: the host could not allocate what the run needs\n", stderr);
+    return kOutOfMemoryExit;
+  }
+}
+
 int Session::Run() {
   Connect();
   if (live_ && !fronts_.empty()) {
@@ -133,18 +164,7 @@ int Session::Run() {
     for (Front* front : fronts_) front->OnStart(screen_, start_);
   }
   RunEnd end;
-  end.exit_code = system_.Run();
-  if (!live_) {
-    // A run stopped on the way (a signal) did not run to its end.
-    if (!stop_.requested()) {
-      std::fprintf(stderr, "intro: %s:%u: this line is never reached; the run ends as it would\n",
-                   intro::kScriptMember, unsigned{*start_.line});
-    }
-    GoLive(machine_.now());
-  }
-  // What has played of a block still running at the end belongs to the
-  // run, for every front.
-  machine_.sound_blaster().FlushPlayed();
+  end.exit_code = RunProgram();
   machine_.dos().CloseAll();
   end.virtual_time = machine_.now();
   if (machine_.video_bios().InTextMode()) end.text_rows = NonBlankTextRows(machine_);

@@ -49,6 +49,8 @@ class Session {
 
  private:
   void Connect();
+  // The program's run; its exit code, or the host's when memory ran out.
+  int RunProgram();
   void OnLineStart(uint16_t number);
   void OnRetrace(uint64_t count, platform::VirtualTime when);
   // The fronts take the run up here.
@@ -69,6 +71,7 @@ class Session {
   bool line_reached_ = false;               // the start line began; live from the next retrace
   std::vector<std::string> started_lines_;  // begun between the start line and going live
   uint16_t script_line_ = 0;
+  std::unique_ptr<char[]> reserve_;  // let go when the host runs out of memory
 };
 
 }  // namespace host

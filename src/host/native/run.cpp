@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/capture/capture.h"
+#include "host/core/exit_codes.h"
 #include "host/core/session.h"
 #include "host/core/terminal.h"
 #include "host/native/program_folder.h"
@@ -109,6 +110,8 @@ int RunAsRequested(HostSettings settings, const std::string& program_path,
   std::unique_ptr<Front> window;
   for (;;) {
     const int code = RunOnce(settings, program_path, parameters, window, signals, &requests);
+    // Without its display there is nothing to play again in.
+    if (code == kDisplayLostExit && !signals.ended()) return code;
     // The window shows the run's last picture meanwhile.
     for (;;) {
       if (signals.ended()) return signals.ended();

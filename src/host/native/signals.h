@@ -5,8 +5,9 @@
 // outlives the run: a process that plays again (INTRO_RESTARTS) sees a
 // signal that came between runs, or while a run was ending already, and
 // plays no more. The signals are let through while it lives, so that one
-// held until then is taken by its handler. A second signal of the same kind ends the process at
-// once, as if no handler were there.
+// held until then is taken by its handler. Signals within a second of the
+// first are the same request; one later than that (the run did not end)
+// ends the process at once, as if no handler were there.
 #pragma once
 
 #include <signal.h>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/sdl/display_loss.h"
 #include "host/sdl/host_keys.h"
 #include "host/sdl/letterbox.h"
 #include "host/sdl/sdl_keys.h"
@@ -29,6 +30,10 @@ class SdlWindow : public Window {
  public:
   explicit SdlWindow(const WindowSettings& settings) : settings_(settings) {}
   ~SdlWindow() override {
+    // Without its display there is no window left to take down: SDL would
+    // only talk to a connection that is gone.
+    if (display_.lost()) return;
+    display_.Release();
     if (controller_) SDL_GameControllerClose(controller_);
     if (joystick_) SDL_JoystickClose(joystick_);
     if (window_) SDL_DestroyWindow(window_);
@@ -56,6 +61,7 @@ class SdlWindow : public Window {
       *error = SDL_GetError();
       return false;
     }
+    display_.Watch(window_);
     SDL_SetWindowMinimumSize(window_, 320, 200);
     SDL_StopTextInput();  // keys only: no text events, no input method
     return true;
@@ -111,6 +117,7 @@ class SdlWindow : public Window {
   }
 
   void Show(const media::IndexedPicture& picture) override {
+    if (display_.lost()) return;
     const bool same_shape = picture.width == width_ && picture.height == height_ &&
                             picture.pixels.size() == pixels_.size();
     const bool same_palette = std::equal(picture.palette.begin(), picture.palette.end(),
@@ -151,20 +158,24 @@ class SdlWindow : public Window {
   // connection, the server's error ends the process at SDL's shutdown.
   void WaitEvents(WindowListener& listener, int timeout_ms) override {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeout_ms, 0));
-    while (!PumpEvents(listener) && SDL_GetTicks64() < end) SDL_Delay(kWaitPollMs);
+    while (!PumpEvents(listener) && !display_.lost() && SDL_GetTicks64() < end)
+      SDL_Delay(kWaitPollMs);
   }
 
-  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  void SetTitle(const std::string& title) override {
+    if (!display_.lost()) SDL_SetWindowTitle(window_, title.c_str());
+  }
   int64_t first_show_time() const override { return first_show_; }
   bool has_joystick() const override { return joystick_ || controller_; }
   JoystickState joystick() const override { return joystick_state_; }
+  bool display_lost() const override { return display_.lost(); }
 
  private:
   // Handles the events that are waiting; whether there were any.
   bool PumpEvents(WindowListener& listener) {
     SDL_Event event;
     bool any = false;
-    while (SDL_PollEvent(&event)) {
+    while (!display_.lost() && SDL_PollEvent(&event)) {
       Handle(event, listener);
       any = true;
     }
@@ -346,6 +357,7 @@ class SdlWindow : public Window {
   }
 
   WindowSettings settings_;
+  DisplayLossWatch display_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   int surface_width_ = 0, surface_height_ = 0;

@@ -61,6 +61,10 @@ class Window {
   // the last Pump. (A window always has the pointer.)
   virtual bool has_joystick() const = 0;
   virtual JoystickState joystick() const = 0;
+  // Whether the connection to the display broke (the X server ended, the
+  // window manager killed the window): the window then shows and reads
+  // nothing more.
+  virtual bool display_lost() const = 0;
 };
 
 }  // namespace host

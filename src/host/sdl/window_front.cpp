@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/core/exit_codes.h"
 #include "intro/driver.h"
 #include "media/screenshot.h"
 #include "platform/machine.h"
@@ -56,8 +57,9 @@ void WindowFront::ShowTitle() {
   window_->SetTitle(title_);
 }
 
-void WindowFront::TakeInput(InputPath& input, StopRequest&) {
+void WindowFront::TakeInput(InputPath& input, StopRequest& stop) {
   window_->Pump(*this);
+  if (EndedByLostDisplay(stop)) return;
   if (!window_->has_joystick()) return;
   const JoystickState state = window_->joystick();
   SticksState sticks;
@@ -96,13 +98,25 @@ void WindowFront::Hold(const FrameSampler& screen, StopRequest& stop) {
   if (!settings_.keep_text_window || screen.screen() != FrameSampler::Screen::kText || closes_ > 0)
     return;
   key_after_run_ = false;
-  while (!key_after_run_ && closes_ == 0 && !stop.requested())
+  while (!key_after_run_ && closes_ == 0 && !stop.requested()) {
     window_->WaitEvents(*this, kHoldWaitMs);
+    EndedByLostDisplay(stop);
+  }
+}
+
+bool WindowFront::EndedByLostDisplay(StopRequest& stop) {
+  if (!window_->display_lost()) return false;
+  if (!display_loss_told_) {
+    display_loss_told_ = true;
+    std::fputs("intro: the window's display is gone; the run ends\n", stderr);
+    stop.Request(kDisplayLostExit);
+  }
+  return true;
 }
 
 bool WindowFront::Idle(int timeout_ms) {
   window_->WaitEvents(*this, timeout_ms);
-  return closes_ == 0;
+  return closes_ == 0 && !window_->display_lost();
 }
 
 void WindowFront::WriteStats() const {

@@ -4,7 +4,8 @@
 // viewer's early end: the first close holds Escape down for the program
 // (its next wait fades and ends with 10), a second one asks the run to stop
 // with 10. A run that ends in text mode keeps its window until a key is
-// pressed, the window is closed or a stop is asked (a signal).
+// pressed, the window is closed or a stop is asked (a signal). When the
+// window's display goes away, the run ends with the host's code for it.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class WindowFront : public Front, private WindowListener {
   void OnKey(uint8_t make, bool extended, bool pressed) override;
   void OnMouse(double x, double y, uint8_t buttons) override;
   void WriteStats() const;
+  // Asks the run to end once the window's display is gone; whether it is.
+  bool EndedByLostDisplay(StopRequest& stop);
   // With INTRO_TITLE: the name, the script line playing and the run's time.
   void ShowTitle();
 
@@ -59,6 +62,7 @@ class WindowFront : public Front, private WindowListener {
   int closes_ = 0;
   bool running_ = true;
   bool key_after_run_ = false;
+  bool display_loss_told_ = false;
   std::string title_;  // as last set
 };
 

@@ -101,23 +101,6 @@ size_t HeapBytes(const ClassicModule& module) {
   return paragraphs * kParagraph;
 }
 
-// Whether the row the sequencer is about to process sets the speed: the row
-// is processed twice, entered with two speeds, by the player's own code,
-// and the sequencer is left as it was.
-bool RowSetsSpeed(sound::Sequencer& sequencer) {
-  const sound::SongState song = sequencer.Song;
-  const auto channels = sequencer.Channels;
-  uint8_t after[2];
-  for (uint8_t entered = 0; entered < 2; ++entered) {
-    sequencer.Song.Speed = entered;
-    sequencer.ProcessRow();
-    after[entered] = sequencer.Song.Speed;
-    sequencer.Song = song;
-    sequencer.Channels = channels;
-  }
-  return after[0] == after[1];
-}
-
 }  // namespace
 
 std::optional<SongWalk> WalkSong(const ClassicModule& module) {
@@ -139,7 +122,7 @@ std::optional<SongWalk> WalkSong(const ClassicModule& module) {
     sound::SongState& state = sequencer.Song;
     walk.ticks += static_cast<uint8_t>(state.TickCountdown - 1);
     state.TickCountdown = 1;
-    const bool sets_speed = RowSetsSpeed(sequencer);
+    const bool sets_speed = sequencer.NextRowSetsSpeed();
     const uint64_t key = (uint64_t{state.OrderPosition} << 32) | (uint64_t{state.RowOffset} << 16) |
                          (sets_speed ? kRowSetsSpeed : state.Speed);
     if (!seen.insert(key).second) break;
