@@ -2,6 +2,7 @@
 
 #include <gettext-po.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -93,7 +94,10 @@ std::optional<PoCatalog> ReadPo(const std::filesystem::path& path, std::string* 
     if (error) *error = path.string() + ": cannot be read as a PO file";
     return std::nullopt;
   }
-  catalog.charset = HeaderCharset(po_file_domain_header(file.get(), nullptr));
+  // The header comes as a copy of its own, the caller's to free.
+  char* header = const_cast<char*>(po_file_domain_header(file.get(), nullptr));
+  catalog.charset = HeaderCharset(header);
+  std::free(header);
   const KeywordLines lines = FindKeywordLines(std::string(bytes->begin(), bytes->end()));
 
   size_t index = 0;
