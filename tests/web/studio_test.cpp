@@ -14,8 +14,9 @@ class StudioPage : public WebPage {
   void SetUp() override {
     WebPage::SetUp();
     if (IsSkipped()) return;
-    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio_zip.js",
-                             "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+    for (const char* file :
+         {"studio.html", "studio.js", "studio_png.js", "studio_zip.js", "studio_project.js",
+          "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
     fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
