@@ -125,6 +125,7 @@ class Kit {
     return this.text(this.m.ccall('studio_supply_refusal', 'number',
       ['number', 'string', 'string'], [this.handle, path, what]));
   }
+  closeProject() { this.m._studio_close_project(this.handle); }
   openProject(folder) {
     this.m.ccall('studio_open_project', null, ['number', 'string'], [this.handle, folder]);
   }
@@ -338,7 +339,7 @@ async function addMusic(file) {
 async function addMembers(files) {
   const problems = [];
   // An open project's sources are made again by their recipes.
-  const others = await replaceSources(files);
+  const others = (await replaceSources(files)).filter((f) => /\.(png|mod)$/i.test(f.name));
   if (!others.length) return [];
   for (const file of others) {
     const problem = /\.mod$/i.test(file.name) ? await addMusic(file) : await addPicture(file);
@@ -594,8 +595,7 @@ function wire() {
       studio.opening = droppedFolderFiles(folder).then(openProject);
       return;
     }
-    const files = [...event.dataTransfer.files];
-    studio.adding = addMembers(project.folder ? files : files.filter((f) => /\.(png|mod)$/i.test(f.name)));
+    studio.adding = addMembers([...event.dataTransfer.files]);
   });
   // Browsers start sound only after a click or a key.
   const startSound = () => {

@@ -45,6 +45,17 @@ function writeKitFile(path, bytes) {
   fs.writeFile(path, bytes);
 }
 
+function removeKitFolder(folder) {
+  const fs = kit.m.FS;
+  for (const name of fs.readdir(folder)) {
+    if (name === '.' || name === '..') continue;
+    const path = `${folder}/${name}`;
+    if (fs.isDir(fs.stat(path).mode)) removeKitFolder(path);
+    else fs.unlink(path);
+  }
+  fs.rmdir(folder);
+}
+
 // The picture of a PNG for the kit, under the PNG's own path: a palette
 // PNG with its indexes, as libpng reads it; any other as the browser
 // decodes it.
@@ -117,6 +128,13 @@ async function openProject(files) {
     statusLine.textContent = 'Pick one folder that holds intro.toml';
     return false;
   }
+  // The last project's files go, so that its memory does.
+  kit.closeProject();
+  if (project.home) {
+    kit.m.FS.chdir('/');
+    removeKitFolder(project.home);
+  }
+  project.folder = null;
   project.home = `/project${++project.opened}`;
   kit.m.FS.mkdir(project.home);
   kit.m.FS.chdir(project.home);

@@ -174,6 +174,11 @@ bool SupplyRefusal(const std::filesystem::path& png, const std::string& what, st
   return Keep(png, Kind::kRefused, what, error);
 }
 
+void ForgetAll() {
+  std::error_code ec;
+  std::filesystem::remove_all(kDecodedRoot, ec);
+}
+
 }  // namespace page
 
 // The page writes no PNG files: what the toolkit would write as one (a

@@ -25,4 +25,8 @@ bool SupplyRgba(const std::filesystem::path& png, const RgbaImage& image, std::s
 // readers' messages ("is not a PNG file", "is damaged (...)").
 bool SupplyRefusal(const std::filesystem::path& png, const std::string& what, std::string* error);
 
+// Forgets every picture supplied, as the page does when it opens another
+// project.
+void ForgetAll();
+
 }  // namespace png::page

@@ -87,6 +87,28 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return bytes;
 }
 
+// The page's project zip unpacked into `into` by Python's zipfile, which
+// checks every entry's CRC; its entries' names, sorted.
+std::string Unzip(const std::string& base64, const fs::path& into) {
+  fs::create_directories(into);
+  {
+    std::ofstream out(into / "project.zip", std::ios::binary);
+    const std::vector<uint8_t> bytes = FromBase64(base64);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto unzip = test_support::RunProcess({FindProgram("python3").value_or("python3"), "-c",
+                                               "import os, sys, zipfile\n"
+                                               "z = zipfile.ZipFile('project.zip')\n"
+                                               "bad = z.testzip()\n"
+                                               "z.extractall()\n"
+                                               "os.remove('project.zip')\n"
+                                               "sys.exit(bad or print(*sorted(z.namelist())))"},
+                                              into);
+  EXPECT_EQ(unzip.exit_code, 0) << unzip.err;
+  return unzip.out;
+}
+
 // The text of the first element that starts with `opening` in the dump,
 // its inner elements' tags left out (found by hand: the bank is too long
 // for std::regex, which recurses per character).
@@ -263,6 +285,19 @@ TEST_F(StudioPage, TheDownloadedBankAndFolderPlayNativelyWithThePagesFrames) {
     const e2e::RunResult from_zip = unpacked.Run({"-RUN"});
     EXPECT_EQ(from_zip.process.exit_code, 0) << from_zip.process.err;
     EXPECT_EQ(ExpectedHashes(from_zip), page.hashes);
+
+    // The bank, opened without a project, as a project of copied members
+    // that `introkit build` makes into the same intro.
+    const StudioResult project =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=project");
+    IntroFolder copied;
+    EXPECT_EQ(Unzip(project.bank, copied.path() / "project"),
+              "bridge.pcx docking.ani faces.ico intro.dlg intro.toml scan.pcx scores.top "
+              "starbase.pcx tovak1.jft vel3.4md\n");
+    copied.Kit({"build", "project"});
+    const e2e::RunResult from_project = copied.Run({"-RUN", "project/build"});
+    EXPECT_EQ(from_project.process.exit_code, 0) << from_project.process.err;
+    EXPECT_EQ(ExpectedHashes(from_project), page.hashes);
   }
 }
 
@@ -325,28 +360,6 @@ void ServeProject(const IntroFolder& intro, const std::string& name, const fs::p
       list += entry.path().lexically_relative(site / name).string() + "\n";
   }
   std::ofstream(site / name / "files.txt") << list;
-}
-
-// The page's project zip unpacked into `into` by Python's zipfile, which
-// checks every entry's CRC; its entries' names, sorted.
-std::string Unzip(const std::string& base64, const fs::path& into) {
-  fs::create_directories(into);
-  {
-    std::ofstream out(into / "project.zip", std::ios::binary);
-    const std::vector<uint8_t> bytes = FromBase64(base64);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  const auto unzip = test_support::RunProcess({FindProgram("python3").value_or("python3"), "-c",
-                                               "import os, sys, zipfile\n"
-                                               "z = zipfile.ZipFile('project.zip')\n"
-                                               "bad = z.testzip()\n"
-                                               "z.extractall()\n"
-                                               "os.remove('project.zip')\n"
-                                               "sys.exit(bad or print(*sorted(z.namelist())))"},
-                                              into);
-  EXPECT_EQ(unzip.exit_code, 0) << unzip.err;
-  return unzip.out;
 }
 
 const std::string kFontTaken =

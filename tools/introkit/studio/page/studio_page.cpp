@@ -208,8 +208,14 @@ EMSCRIPTEN_KEEPALIVE const char* studio_supply_refusal(void* handle, const char*
   return page.text.c_str();
 }
 
-// Takes the project folder at `folder` (its last build read now) in place
-// of any other.
+// Leaves the open project, and the pictures supplied for it, before the
+// page copies in another.
+EMSCRIPTEN_KEEPALIVE void studio_close_project(void* handle) {
+  Kit(handle).project.reset();
+  png::page::ForgetAll();
+}
+
+// Takes the project folder at `folder` (its last build read now).
 EMSCRIPTEN_KEEPALIVE void studio_open_project(void* handle, const char* folder) {
   Kit(handle).project.emplace(folder);
 }
