@@ -427,6 +427,7 @@ TEST_F(StudioPage, ASourceDroppedOnAnOpenProjectIsMadeAgainByItsRecipe) {
     MakeStarterProject(intro);
     fs::create_directories(site_.path() / source.site);
     ServeProject(intro, "project", site_.path() / source.site);
+    const std::vector<std::string> before = ExpectedHashes(intro.Run({"-RUN", "project/build"}));
     // Every pixel of the picture moved to the next colour but 0, which the
     // faces and the frames keep as their own.
     std::string error;
@@ -442,6 +443,7 @@ TEST_F(StudioPage, ASourceDroppedOnAnOpenProjectIsMadeAgainByItsRecipe) {
     intro.Kit({"build", "project"});
     const e2e::RunResult native = intro.Run({"-RUN", "project/build"});
     ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
+    ASSERT_NE(ExpectedHashes(native), before);  // the redrawn source shows
     for (const auto& [browser, program] : kBrowsers) {
       SCOPED_TRACE(program);
       if (!FindProgram(program)) continue;
