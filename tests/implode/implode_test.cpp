@@ -119,7 +119,9 @@ TEST(Implode, WithoutTheSearchEveryByteIsALiteral) {
     ExplodeResult result{};
     EXPECT_EQ(ExplodeBuffer(stream, &result), run);
     EXPECT_EQ(result, ExplodeResult::kEnd);
-    if (mode == LiteralMode::kPlain) EXPECT_EQ(stream.size(), 2u + (9000 + 16 + 7) / 8);
+    if (mode == LiteralMode::kPlain) {
+      EXPECT_EQ(stream.size(), 2u + (9000 + 16 + 7) / 8);
+    }
   }
   ImplodeOptions options{};
   options.search_matches = false;
