@@ -29,7 +29,8 @@ void Check(bool condition) {
 void PlayMember(const uint8_t* data, size_t size) {
   auto files = std::make_shared<platform::MemoryFileSystem>();
   files->Put("intro.-0",
-             test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size)}}));
+             test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size),
+                                       test_support::kLiteralsOnly}}));
   platform::MachineSettings settings;
   settings.files = files;
   settings.parameters = {"-RUN"};

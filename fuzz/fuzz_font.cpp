@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data + 6), text_length);
   const std::vector<uint8_t> member(data + 6 + text_length, data + size);
   auto files = std::make_shared<platform::MemoryFileSystem>();
-  files->Put("intro.-0", test_support::BuildBank({{"TOVAK1.JFT", member}}));
+  files->Put("intro.-0",
+             test_support::BuildBank({{"TOVAK1.JFT", member, test_support::kLiteralsOnly}}));
 
   platform::MachineSettings settings;
   settings.files = files;

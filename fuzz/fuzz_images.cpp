@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t step = data[5];
   const std::vector<uint8_t> member(data + 6, data + size);
   auto files = std::make_shared<platform::MemoryFileSystem>();
-  files->Put("intro.-0", test_support::BuildBank({{"FACES.ICO", member}}));
+  files->Put("intro.-0",
+             test_support::BuildBank({{"FACES.ICO", member, test_support::kLiteralsOnly}}));
 
   platform::MachineSettings settings;
   settings.files = files;

@@ -37,7 +37,8 @@ void DecodeMember(const uint8_t* data, size_t size) {
   const uint16_t y = Word(data, size, 2);
   const std::vector<uint8_t> member(data + std::min<size_t>(size, 4), data + size);
   auto files = std::make_shared<platform::MemoryFileSystem>();
-  files->Put("intro.-0", test_support::BuildBank({{"FUZZ.PCX", member}}));
+  files->Put("intro.-0",
+             test_support::BuildBank({{"FUZZ.PCX", member, test_support::kLiteralsOnly}}));
 
   platform::MachineSettings settings;
   settings.files = files;

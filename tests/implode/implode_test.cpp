@@ -107,6 +107,30 @@ TEST(Implode, RoundTripsInEveryModeAndDictionary) {
 
 // A random block repeated exactly one window later is coded almost for free;
 // a block whose repeat is just out of reach costs as much again.
+// Without the search every byte is a literal, even in a run that would
+// compress to almost nothing: 9 bits a byte in the plain mode, and the
+// stream expands to the input in every mode.
+TEST(Implode, WithoutTheSearchEveryByteIsALiteral) {
+  const Bytes run = Same(1000, 'a');
+  for (LiteralMode mode : kModes) {
+    ImplodeOptions options{mode, Dictionary::k4K};
+    options.search_matches = false;
+    const Bytes stream = Implode(run, options);
+    ExplodeResult result{};
+    EXPECT_EQ(ExplodeBuffer(stream, &result), run);
+    EXPECT_EQ(result, ExplodeResult::kEnd);
+    if (mode == LiteralMode::kPlain) {
+      EXPECT_EQ(stream.size(), 2u + (9000 + 16 + 7) / 8);
+    }
+  }
+  ImplodeOptions options{};
+  options.search_matches = false;
+  for (const Input& input : Inputs()) {
+    SCOPED_TRACE(input.name);
+    EXPECT_EQ(ExplodeBuffer(Implode(input.data, options)), input.data);
+  }
+}
+
 TEST(Implode, UsesMatchesUpToTheWindowEdgeAndNoFurther) {
   for (Dictionary dictionary : kDictionaries) {
     SCOPED_TRACE(WindowOf(dictionary));

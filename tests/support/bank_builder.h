@@ -10,6 +10,11 @@
 
 namespace test_support {
 
+// For members made anew for every input (the fuzzers): every byte a
+// literal, made at once, where the search for matches would take most of
+// the time of a run.
+inline constexpr implode::ImplodeOptions kLiteralsOnly{.search_matches = false};
+
 struct TestMember {
   std::string name;  // stored as given (the player expects upper case)
   std::vector<uint8_t> data;

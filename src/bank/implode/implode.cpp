@@ -87,18 +87,19 @@ struct Match {
 class Imploder {
  public:
   Imploder(std::span<const uint8_t> data, LiteralMode mode, unsigned dictionary_bits,
-           std::vector<uint8_t>& out)
+           bool search_matches, std::vector<uint8_t>& out)
       : data_(data),
+        search_matches_(search_matches),
         coded_(mode == LiteralMode::kCoded),
         dictionary_bits_(dictionary_bits),
         window_(64u << dictionary_bits),
         hash_shift_(32 - std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(data.size())),
                                               kMinHashBits, kMaxHashBits)),
         writer_(out),
-        head3_(std::size_t{1} << (32 - hash_shift_), -1),
-        head2_(std::size_t{1} << (32 - hash_shift_), -1),
-        chain_(kChainSize, -1) {
-    if (coded_) {
+        head3_(search_matches ? std::size_t{1} << (32 - hash_shift_) : 0, -1),
+        head2_(search_matches ? std::size_t{1} << (32 - hash_shift_) : 0, -1),
+        chain_(search_matches ? kChainSize : 0, -1) {
+    if (coded_ && search_matches_) {
       // Prefix sums of literal costs price any stretch of literals at once.
       // They may wrap around on huge inputs; the differences stay exact.
       literal_cost_.resize(data.size() + 1);
@@ -112,6 +113,20 @@ class Imploder {
   }
 
   void Run() {
+    if (search_matches_)
+      EmitWithMatches();
+    else
+      for (const uint8_t byte : data_) EmitLiteral(byte);
+    writer_.Put(1, 1);
+    writer_.Put(codes::kLengthWords[codes::kLengthSymbols - 1],
+                codes::kLengthBits[codes::kLengthSymbols - 1]);
+    writer_.Put(codes::kEndLength - codes::kLengthBase[codes::kLengthSymbols - 1],
+                codes::kLengthExtra[codes::kLengthSymbols - 1]);
+    writer_.Finish();
+  }
+
+ private:
+  void EmitWithMatches() {
     const std::size_t size = data_.size();
     std::size_t pos = 0;
     Match pending;  // the match at pos - 1 still waiting for its decision
@@ -150,15 +165,8 @@ class Imploder {
     }
     // A pending match always reaches at least one byte past its start, so
     // the loop has settled it before running out of input.
-    writer_.Put(1, 1);
-    writer_.Put(codes::kLengthWords[codes::kLengthSymbols - 1],
-                codes::kLengthBits[codes::kLengthSymbols - 1]);
-    writer_.Put(codes::kEndLength - codes::kLengthBase[codes::kLengthSymbols - 1],
-                codes::kLengthExtra[codes::kLengthSymbols - 1]);
-    writer_.Finish();
   }
 
- private:
   uint32_t Hash3(const uint8_t* p) const {
     const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
     return (v * 2654435761u) >> hash_shift_;
@@ -278,6 +286,7 @@ class Imploder {
   }
 
   std::span<const uint8_t> data_;
+  const bool search_matches_;
   const bool coded_;
   const unsigned dictionary_bits_;
   const std::size_t window_;
@@ -301,7 +310,7 @@ std::vector<uint8_t> Implode(std::span<const uint8_t> data, const ImplodeOptions
   out.reserve(data.size() / 2 + 16);
   out.push_back(static_cast<uint8_t>(mode));
   out.push_back(static_cast<uint8_t>(dictionary));
-  Imploder(data, mode, static_cast<unsigned>(dictionary), out).Run();
+  Imploder(data, mode, static_cast<unsigned>(dictionary), options.search_matches, out).Run();
   return out;
 }
 

@@ -62,6 +62,10 @@ std::vector<uint8_t> ExplodeBuffer(std::span<const uint8_t> stream, ExplodeResul
 struct ImplodeOptions {
   LiteralMode mode = LiteralMode::kPlain;
   Dictionary dictionary = Dictionary::k4K;
+  // false: every byte goes out as a literal, with no search for matches. A
+  // valid stream made at once, for streams that are expanded and thrown
+  // away (the fuzzers wrap every input in a bank this way).
+  bool search_matches = true;
 };
 
 // Compresses `data` into one complete stream (header, items, end item).
