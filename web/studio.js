@@ -108,6 +108,41 @@ class Kit {
     return this.withBytes(bytes, (at) => this.text(this.m.ccall('studio_music_from_mod', 'number',
       ['number', 'string', 'number', 'number'], [this.handle, file, at, bytes.length])));
   }
+  // A PNG's picture for the kit's PNG reading; "" when kept, else why not.
+  supplyIndexed(path, picture) {
+    const palette = new Uint8Array(picture.palette.flat());
+    return this.withBytes(picture.pixels, (pixels) => this.withBytes(palette, (colours) =>
+      this.withBytes(picture.alpha, (alpha) => this.text(this.m.ccall('studio_supply_indexed',
+        'number', ['number', 'string', 'number', 'number', 'number', 'number', 'number', 'number',
+          'number'], [this.handle, path, picture.width, picture.height, pixels, colours,
+          picture.palette.length, alpha, picture.alpha.length])))));
+  }
+  supplyRgba(path, width, height, rgba) {
+    return this.withBytes(rgba, (at) => this.text(this.m.ccall('studio_supply_rgba', 'number',
+      ['number', 'string', 'number', 'number', 'number'], [this.handle, path, width, height, at])));
+  }
+  supplyRefusal(path, what) {
+    return this.text(this.m.ccall('studio_supply_refusal', 'number',
+      ['number', 'string', 'string'], [this.handle, path, what]));
+  }
+  closeProject() { this.m._studio_close_project(this.handle); }
+  openProject(folder) {
+    this.m.ccall('studio_open_project', null, ['number', 'string'], [this.handle, folder]);
+  }
+  // {built, report, problems}: `introkit build` of the open project, whose
+  // bank the kit then holds.
+  buildProject() {
+    const lines = this.text(this.m._studio_build_project(this.handle)).split('\n').filter(Boolean);
+    const head = lines.shift() || 'refused';
+    const built = head.startsWith('built: ');
+    return { built, report: built ? head.slice(7) : '', problems: lines };
+  }
+  projectScript() { return this.text(this.m._studio_project_script(this.handle)); }
+  projectSource(fileName) {
+    return this.text(this.m.ccall('studio_project_source', 'number', ['number', 'string'],
+      [this.handle, fileName]));
+  }
+  copyProject(scores) { return this.text(this.m._studio_copy_project(this.handle, scores ? 1 : 0)); }
   // {width, height, rgba, note} of what the members list shows, or null.
   preview(index) {
     if (!this.m._studio_preview(this.handle, index)) return null;
@@ -131,6 +166,7 @@ const studio = {
   keepTimer: 0,
   hashes: [],       // the test mode's: each distinct frame's
   adding: null,     // the pictures being added
+  opening: null,    // the project folder being opened
 };
 
 // ---- the editor: gutter, findings under their lines -------------------
@@ -302,7 +338,10 @@ async function addMusic(file) {
 // Dropped or picked files: PNGs become pictures, modules the music.
 async function addMembers(files) {
   const problems = [];
-  for (const file of files) {
+  // An open project's sources are made again by their recipes.
+  const others = (await replaceSources(files)).filter((f) => /\.(png|mod)$/i.test(f.name));
+  if (!others.length) return [];
+  for (const file of others) {
     const problem = /\.mod$/i.test(file.name) ? await addMusic(file) : await addPicture(file);
     if (problem) problems.push(problem);
   }
@@ -377,6 +416,7 @@ function openFiles(files) {
     return false;
   }
   const problems = kit.openBank(bank.bytes);
+  project.folder = null;  // a bank of its own, without a project
   // The files beside the bank under the names the player opens them by.
   studio.extraFiles = [];
   for (const name of ['TOVAK.CFG', 'TOVAK.TOP']) {
@@ -523,6 +563,13 @@ function wire() {
   $('starter').addEventListener('click', () => openStarter());
   $('save').addEventListener('click', () => download('intro.-0', savedBank()));
   $('save-zip').addEventListener('click', () => download('intro.zip', savedFolder()));
+  $('save-project').addEventListener('click', () => download('project.zip', projectZip()));
+  $('open-project').addEventListener('change', async (event) => {
+    const files = [];
+    for (const file of event.target.files)
+      files.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    studio.opening = openProject(files);
+  });
   $('save-cfg').addEventListener('click', () => {
     if (kit.config) download('TOVAK.CFG', kit.config);
   });
@@ -541,7 +588,14 @@ function wire() {
   box.addEventListener('drop', (event) => {
     event.preventDefault();
     box.classList.remove('dropping');
-    studio.adding = addMembers([...event.dataTransfer.files].filter((f) => /\.(png|mod)$/i.test(f.name)));
+    // A folder dropped is a project to open; files are members or sources.
+    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    const folder = entries.find((entry) => entry && entry.isDirectory);
+    if (folder) {
+      studio.opening = droppedFolderFiles(folder).then(openProject);
+      return;
+    }
+    studio.adding = addMembers([...event.dataTransfer.files]);
   });
   // Browsers start sound only after a click or a key.
   const startSound = () => {
@@ -569,7 +623,8 @@ function wire() {
       inputQueue.push({ kind: kInputKey, code: event.code, press: false });
     }
   });
-  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-zip', 'save-cfg']) $(id).disabled = false;
+  for (const id of ['play', 'play-cursor', 'starter', 'save', 'save-zip', 'save-cfg', 'save-project'])
+    $(id).disabled = false;
 }
 
 // `line=N&text=TEXT` in the address: TEXT on line N.
@@ -582,13 +637,16 @@ function editLine() {
   editor.value = lines.join('\n');
 }
 
-// The test mode: the starter with TEXT on line N (and the PNG or module at
-// address `add` handed to the file input, as a person who picks it would),
-// checked and played fast (from line `at` when given); the title tells the
-// end, #findings the checker's lines, #frame-hashes each distinct frame
-// and, with `show=bank` (or `show=zip`), #bank the bytes Download intro.-0
-// (or Download intro.zip) gives, in base64.
+// The test mode: the starter (or, with `project=DIR`, the project folder
+// DIR next to the page, whose files DIR/files.txt lists) with TEXT on line N
+// (and the PNG or module at address `add` handed to the file input, as a
+// person who picks it would), checked and played fast (from line `at` when
+// given); the title tells the end, #findings the checker's lines,
+// #frame-hashes each distinct frame and, with `show=bank` (`show=zip`,
+// `show=project`), #bank the bytes Download intro.-0 (Download intro.zip,
+// Download project.zip) gives, in base64.
 async function runTest() {
+  if (params.has('project')) await openProject(await fetchProject(params.get('project')));
   const added = params.get('add');
   if (added) {
     const response = await fetch(added);
@@ -605,6 +663,7 @@ async function runTest() {
     $('frame-hashes').textContent = studio.hashes.join('\n');
     if (params.get('show') === 'bank') $('bank').textContent = toBase64(savedBank());
     if (params.get('show') === 'zip') $('bank').textContent = toBase64(savedFolder());
+    if (params.get('show') === 'project') $('bank').textContent = toBase64(projectZip());
     document.title = `studio exit=${code} frames=${frames} findings=${report.lines.length}`;
   };
   play(Number(params.get('at') || 0));

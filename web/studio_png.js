@@ -36,7 +36,8 @@ function unfilter(data, rows, rowBytes) {
   return out;
 }
 
-// {width, height, pixels (one index a pixel), palette ([r, g, b] each)} of
+// {width, height, pixels (one index a pixel), palette ([r, g, b] each),
+// alpha (the tRNS chunk's bytes)} of
 // a non-interlaced palette PNG; null for any other PNG; an Error for a
 // broken one.
 async function readIndexedPng(bytes) {
@@ -45,6 +46,7 @@ async function readIndexedPng(bytes) {
   if (bytes.length < 8 || signature.some((b, i) => bytes[i] !== b)) return new Error('not a PNG file');
   let header = null;
   let palette = [];
+  let alpha = new Uint8Array(0);  // tRNS: an alpha for each of the first palette entries
   const parts = [];
   for (let at = 8; at + 8 <= bytes.length;) {
     const length = view.getUint32(at);
@@ -57,6 +59,8 @@ async function readIndexedPng(bytes) {
     } else if (type === 'PLTE') {
       palette = [];
       for (let i = 0; i + 3 <= length; i += 3) palette.push([body[i], body[i + 1], body[i + 2]]);
+    } else if (type === 'tRNS') {
+      alpha = body.slice(0, 256);
     } else if (type === 'IDAT') {
       parts.push(body);
     } else if (type === 'IEND') {
@@ -85,5 +89,5 @@ async function readIndexedPng(bytes) {
       pixels[y * header.width + x] = (byte >> shift) & mask;
     }
   }
-  return { width: header.width, height: header.height, pixels, palette };
+  return { width: header.width, height: header.height, pixels, palette, alpha };
 }

@@ -41,12 +41,6 @@ std::string Detail(const Messages& messages) {
   return messages.error.empty() ? "" : " (" + messages.error + ")";
 }
 
-// Sides up to 65535 (the toolkit's records go that wide), but no more pixels
-// than a picture of 8192 x 8192, so that a hostile header cannot make the
-// reader allocate gigabytes.
-constexpr uint32_t kMaxSide = 65535;
-constexpr uint64_t kMaxPixels = uint64_t{8192} * 8192;
-
 // Where libpng's output goes: a file, or bytes in memory.
 struct Output {
   FILE* file = nullptr;

@@ -22,6 +22,12 @@ struct RgbaImage {
   std::vector<uint8_t> pixels;  // width x height x 4, alpha last
 };
 
+// What the readers take: sides up to 65535 (the toolkit's records go that
+// wide), but no more pixels than a picture of 8192 x 8192, so that a hostile
+// header cannot make the reader allocate gigabytes.
+inline constexpr uint32_t kMaxSide = 65535;
+inline constexpr uint64_t kMaxPixels = uint64_t{8192} * 8192;
+
 struct IndexedImage {
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> pixels;  // width x height palette indices

@@ -14,8 +14,9 @@ class StudioPage : public WebPage {
   void SetUp() override {
     WebPage::SetUp();
     if (IsSkipped()) return;
-    for (const char* file : {"studio.html", "studio.js", "studio_png.js", "studio_zip.js",
-                             "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+    for (const char* file :
+         {"studio.html", "studio.js", "studio_png.js", "studio_zip.js", "studio_project.js",
+          "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
     fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
@@ -84,6 +85,28 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
     }
   }
   return bytes;
+}
+
+// The page's project zip unpacked into `into` by Python's zipfile, which
+// checks every entry's CRC; its entries' names, sorted.
+std::string Unzip(const std::string& base64, const fs::path& into) {
+  fs::create_directories(into);
+  {
+    std::ofstream out(into / "project.zip", std::ios::binary);
+    const std::vector<uint8_t> bytes = FromBase64(base64);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  const auto unzip = test_support::RunProcess({FindProgram("python3").value_or("python3"), "-c",
+                                               "import os, sys, zipfile\n"
+                                               "z = zipfile.ZipFile('project.zip')\n"
+                                               "bad = z.testzip()\n"
+                                               "z.extractall()\n"
+                                               "os.remove('project.zip')\n"
+                                               "sys.exit(bad or print(*sorted(z.namelist())))"},
+                                              into);
+  EXPECT_EQ(unzip.exit_code, 0) << unzip.err;
+  return unzip.out;
 }
 
 // The text of the first element that starts with `opening` in the dump,
@@ -262,6 +285,19 @@ TEST_F(StudioPage, TheDownloadedBankAndFolderPlayNativelyWithThePagesFrames) {
     const e2e::RunResult from_zip = unpacked.Run({"-RUN"});
     EXPECT_EQ(from_zip.process.exit_code, 0) << from_zip.process.err;
     EXPECT_EQ(ExpectedHashes(from_zip), page.hashes);
+
+    // The bank, opened without a project, as a project of copied members
+    // that `introkit build` makes into the same intro.
+    const StudioResult project =
+        BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=project");
+    IntroFolder copied;
+    EXPECT_EQ(Unzip(project.bank, copied.path() / "project"),
+              "bridge.pcx docking.ani faces.ico intro.dlg intro.toml scan.pcx scores.top "
+              "starbase.pcx tovak1.jft vel3.4md\n");
+    copied.Kit({"build", "project"});
+    const e2e::RunResult from_project = copied.Run({"-RUN", "project/build"});
+    EXPECT_EQ(from_project.process.exit_code, 0) << from_project.process.err;
+    EXPECT_EQ(ExpectedHashes(from_project), page.hashes);
   }
 }
 
@@ -303,6 +339,146 @@ TEST_F(StudioPage, TheWorkComesBackOnTheNextVisit) {
   EXPECT_EQ(findings[0].rfind("intro.dlg:13: error: ", 0), 0u) << findings[0];
   EXPECT_NE(ElementText(dom, "<span id=\"status\"").find("Your work from last time"),
             std::string::npos);
+}
+
+// ---- project folders -------------------------------------------------
+
+// `introkit new`'s starter built by `introkit build` into its own build/,
+// as a person has it before opening it in the page.
+void MakeStarterProject(IntroFolder& intro) {
+  intro.Kit({"new", "project"});
+  intro.Kit({"build", "project"});
+}
+
+// The project folder `name` of `intro` next to the page, with the list of
+// its files that the test mode fetches.
+void ServeProject(const IntroFolder& intro, const std::string& name, const fs::path& site) {
+  fs::copy(intro.path() / name, site / name, fs::copy_options::recursive);
+  std::string list;
+  for (const auto& entry : fs::recursive_directory_iterator(site / name)) {
+    if (entry.is_regular_file())
+      list += entry.path().lexically_relative(site / name).string() + "\n";
+  }
+  std::ofstream(site / name / "files.txt") << list;
+}
+
+const std::string kFontTaken =
+    "project/font.bdf: member TOVAK1.JFT taken from project/build/intro.-0, the folder's last "
+    "build (the page cannot convert this font: FreeType is not in the page)";
+
+TEST_F(StudioPage, TheStarterProjectPlaysAsItsNativeBuildAndItsZipBuildsNativelyToThePagesFrames) {
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  const e2e::RunResult native = intro.Run({"-RUN", "project/build"});
+  ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
+  ServeProject(intro, "project", site_.path());
+  // The zip holds the project's files, and of its build only the bank the
+  // page plays and what its members were made from.
+  std::vector<std::string> names{"build/intro.-0", "build/sources.tsv"};
+  for (const auto& entry : fs::recursive_directory_iterator(intro.path() / "project")) {
+    const std::string name = entry.path().lexically_relative(intro.path() / "project").string();
+    if (entry.is_regular_file() && name.rfind("build/", 0) != 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::string zipped_names;
+  for (const std::string& name : names) zipped_names += (zipped_names.empty() ? "" : " ") + name;
+  zipped_names += "\n";
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&project=project");
+    EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
+                              " findings=0");
+    EXPECT_EQ(page.hashes, ExpectedHashes(native));
+    EXPECT_EQ(page.problems, std::vector<std::string>{kFontTaken});
+
+    // The narration edited, downloaded, unpacked and built by the real
+    // `introkit build`.
+    const StudioResult edited =
+        BrowseStudio(browser, site_, server,
+                     "test=edit&project=project&line=18&text=" + UrlEncoded("=Docking bay three.") +
+                         "&show=project");
+    ASSERT_EQ(edited.title.rfind("studio exit=0 ", 0), 0) << edited.title;
+    ASSERT_NE(edited.hashes, page.hashes);
+    IntroFolder unpacked;
+    const std::string names = Unzip(edited.bank, unpacked.path() / "project");
+    EXPECT_EQ(names, zipped_names);
+    unpacked.Kit({"build", "project"});
+    const e2e::RunResult rebuilt = unpacked.Run({"-RUN", "project/build"});
+    EXPECT_EQ(rebuilt.process.exit_code, 0) << rebuilt.process.err;
+    EXPECT_EQ(ExpectedHashes(rebuilt), edited.hashes);
+  }
+}
+
+// A source of the starter redrawn: the sheet the faces are cut from, and one
+// frame of the docking animation.
+struct SourceCase {
+  const char* site;    // the folder of the site it is served from
+  const char* source;  // in the project
+};
+const SourceCase kSources[] = {{"faces", "faces.png"}, {"frame", "docking/003.png"}};
+
+TEST_F(StudioPage, ASourceDroppedOnAnOpenProjectIsMadeAgainByItsRecipe) {
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const SourceCase& source : kSources) {
+    SCOPED_TRACE(source.source);
+    IntroFolder intro;
+    MakeStarterProject(intro);
+    fs::create_directories(site_.path() / source.site);
+    ServeProject(intro, "project", site_.path() / source.site);
+    const std::vector<std::string> before = ExpectedHashes(intro.Run({"-RUN", "project/build"}));
+    // Every pixel of the picture moved to the next colour but 0, which the
+    // faces and the frames keep as their own.
+    std::string error;
+    const fs::path file = intro.path() / "project" / source.source;
+    auto picture = png::ReadIndexed(file, &error);
+    ASSERT_TRUE(picture) << error;
+    for (uint8_t& pixel : picture->pixels)
+      pixel = pixel ? static_cast<uint8_t>(1 + pixel % 250) : 0;
+    ASSERT_TRUE(png::WriteIndexed(file, *picture, &error)) << error;
+    const fs::path dropped = site_.path() / source.site / "dropped" / file.filename();
+    fs::create_directories(dropped.parent_path());
+    fs::copy_file(file, dropped);
+    intro.Kit({"build", "project"});
+    const e2e::RunResult native = intro.Run({"-RUN", "project/build"});
+    ASSERT_EQ(native.process.exit_code, 0) << native.process.err;
+    ASSERT_NE(ExpectedHashes(native), before);  // the redrawn source shows
+    for (const auto& [browser, program] : kBrowsers) {
+      SCOPED_TRACE(program);
+      if (!FindProgram(program)) continue;
+      const std::string served = std::string(source.site) + "/";
+      const StudioResult page =
+          BrowseStudio(browser, site_, server,
+                       "test=edit&project=" + served + "project&add=" + served + "dropped/" +
+                           file.filename().string());
+      EXPECT_EQ(page.title, "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) +
+                                " findings=0");
+      EXPECT_EQ(page.hashes, ExpectedHashes(native));
+      EXPECT_EQ(page.problems, std::vector<std::string>{kFontTaken});
+    }
+  }
+}
+
+TEST_F(StudioPage, AProjectWhoseIntroTomlHasAnErrorGivesIntrokitBuildsMessages) {
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  std::string toml = test_support::ReadText(intro.path() / "project" / "intro.toml");
+  const std::string recipe = "source = \"starbase.png\"\nconvert = \"pcx\"";
+  ASSERT_NE(toml.find(recipe), std::string::npos);
+  toml.replace(toml.find(recipe), recipe.size(), "source = \"starbase.png\"\nconvert = \"gif\"");
+  intro.folder().Write("project/intro.toml", toml);
+  const auto native = test_support::RunProcess({INTROKIT_BINARY, "build", "project"}, intro.path());
+  ASSERT_EQ(native.exit_code, 1);
+  ASSERT_FALSE(Lines(native.err).empty());
+  ServeProject(intro, "project", site_.path());
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page = BrowseStudio(browser, site_, server, "test=edit&project=project");
+    EXPECT_EQ(page.problems, Lines(native.err));
+  }
 }
 
 }  // namespace

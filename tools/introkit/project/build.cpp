@@ -15,7 +15,6 @@
 #include "project_paths.h"
 #include "runtime/runtime.h"
 #include "script/script_commands.h"
-#include "translation_commands.h"
 
 namespace introkit::project {
 
@@ -304,17 +303,6 @@ int BuildCommand(const std::filesystem::path& folder,
   if (!built) return kExitDataProblem;
   return ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console,
                          check_stops);
-}
-
-int BuildLanguageCommand(const std::filesystem::path& folder,
-                         const std::optional<std::filesystem::path>& out, bool allow_errors,
-                         const std::string& language, Console& console) {
-  const auto built = BuildProject(folder, out, console);
-  if (!built) return kExitDataProblem;
-  const int checked =
-      ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console);
-  const int translated = BuildLanguage(*built, language, allow_errors, console);
-  return translated != kExitOk ? translated : checked;
 }
 
 int CheckCommand(const std::filesystem::path& target, Console& console) {

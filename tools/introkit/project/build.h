@@ -31,12 +31,6 @@ int BuildCommand(const std::filesystem::path& folder,
                  const std::optional<std::filesystem::path>& out, bool allow_errors,
                  Console& console, bool* check_stops = nullptr);
 
-// `build DIR [OUT] --lang LANG`: the same, and then the language's bank (see
-// BuildLanguage); 1 when either has an error.
-int BuildLanguageCommand(const std::filesystem::path& folder,
-                         const std::optional<std::filesystem::path>& out, bool allow_errors,
-                         const std::string& language, Console& console);
-
 // intro.toml of the folder; nullopt after its problems.
 std::optional<Project> ReadProject(const std::filesystem::path& folder, Console& console);
 

@@ -197,4 +197,15 @@ int BuildLanguage(const BuiltProject& built, const std::string& language, bool a
   return ReportBankCheck(into / kBankFileName, built.script_file, allow_errors, console);
 }
 
+int BuildLanguageCommand(const std::filesystem::path& folder,
+                         const std::optional<std::filesystem::path>& out, bool allow_errors,
+                         const std::string& language, Console& console) {
+  const auto built = BuildProject(folder, out, console);
+  if (!built) return kExitDataProblem;
+  const int checked =
+      ReportBankCheck(built->out / kBankFileName, built->script_file, allow_errors, console);
+  const int translated = BuildLanguage(*built, language, allow_errors, console);
+  return translated != kExitOk ? translated : checked;
+}
+
 }  // namespace introkit::project

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "build.h"
@@ -30,5 +31,11 @@ int TranslateCheckCommand(const std::filesystem::path& folder, const std::filesy
 // writing it while the translation has an error.
 int BuildLanguage(const BuiltProject& built, const std::string& language, bool allow_errors,
                   Console& console);
+
+// `build DIR [OUT] --lang LANG`: the build of `build DIR [OUT]`, then the language's bank (see
+// BuildLanguage); 1 when either has an error.
+int BuildLanguageCommand(const std::filesystem::path& folder,
+                         const std::optional<std::filesystem::path>& out, bool allow_errors,
+                         const std::string& language, Console& console);
 
 }  // namespace introkit::project
