@@ -15,6 +15,7 @@ const project = {
   folder: null,   // its name, as the build's messages give it
   home: null,     // the kit's file-system folder the project sits in
   opened: 0,
+  files: null,    // Map of each path ("x/...") to its bytes as last changed, for keeping
 };
 
 // The folder's name and each file's path inside it, from paths such as
@@ -95,15 +96,25 @@ async function putProjectFile(path, bytes) {
 // The editor's script back into the file the script member is copied from.
 function keepScriptSource() {
   const source = kit.projectScript();
-  if (source) writeKitFile(source, textToBytes(editor.value));
+  if (!source) return;
+  const bytes = textToBytes(editor.value);
+  writeKitFile(source, bytes);
+  project.files.set(source, bytes);
+}
+
+// The project's files as opened, with the sources since replaced and the
+// script as edited: what opens it again as it is now.
+function keptProjectFiles() {
+  keepScriptSource();
+  return [...project.files].map(([path, bytes]) => ({ path, bytes }));
 }
 
 // `introkit build` of the project in the kit, and its bank opened when it
 // was written. The build's messages go under the members.
 function buildProject(problems) {
   const result = kit.buildProject();
-  const shown = [...problems, ...result.problems];
-  $('problems').textContent = shown.join('\n');
+  studio.problems = [...problems, ...result.problems];
+  showProblems();
   if (!result.built) {
     statusLine.textContent = `${project.folder}: not built (see under the members)`;
     return false;
@@ -139,6 +150,8 @@ async function openProject(files) {
   kit.m.FS.mkdir(project.home);
   kit.m.FS.chdir(project.home);
   project.folder = found.folder;
+  project.files = new Map(found.files.map((f) => [`${found.folder}/${f.path}`, f.bytes]));
+  studio.dropped = [];
   kit.m.FS.mkdir(project.folder);
   const problems = [];
   for (const file of found.files) {
@@ -161,8 +174,10 @@ async function replaceSources(files) {
   for (const file of files) {
     const source = kit.projectSource(file.name);
     if (!source) { others.push(file); continue; }
-    const problem = await putProjectFile(source, new Uint8Array(await file.arrayBuffer()));
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const problem = await putProjectFile(source, bytes);
     if (problem) problems.push(problem);
+    project.files.set(source, bytes);
     ++replaced;
   }
   if (replaced) {
