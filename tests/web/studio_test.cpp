@@ -499,6 +499,27 @@ TEST_F(StudioPage, AnOpenProjectComesBackOnTheNextVisitAsItWasLeft) {
   }
 }
 
+TEST_F(StudioPage, WorkTheBrowserCannotKeepIsOneLineOfProblemsAndThePagePlaysOn) {
+  if (!FindProgram("firefox-esr")) GTEST_SKIP() << "no firefox-esr";
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  const e2e::RunResult native = intro.Run({"-RUN", "project/build"});
+  ServeProject(intro, "project", site_.path());
+  // A profile whose storage holds a few KiB, far less than the project.
+  fs::create_directories(site_.path() / ".firefox-profile");
+  std::ofstream(site_.path() / ".firefox-profile" / "user.js")
+      << "user_pref(\"dom.quotaManager.temporaryStorage.fixedLimit\", 16);\n";
+  Server server(site_.path(), site_.path(), kReportServer);
+  const StudioResult page = VisitStudio(Browser::kFirefox, site_, server, "&project=project");
+  EXPECT_EQ(page.title,
+            "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) + " findings=0");
+  EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  ASSERT_EQ(page.problems.size(), 2u);
+  EXPECT_EQ(page.problems[0], kFontTaken);
+  EXPECT_EQ(page.problems[1].rfind("The browser cannot keep this work for the next visit (", 0), 0)
+      << page.problems[1];
+}
+
 TEST_F(StudioPage, EveryFileAddedHasItsMessageUnderTheMembersWhateverItsBatch) {
   IntroFolder intro;
   MakeStarterProject(intro);
