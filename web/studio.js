@@ -521,9 +521,10 @@ async function fetchFolder(folder) {
 }
 
 async function openStarter() {
-  if (!openFiles(await fetchFolder(kStarter))) return;
+  if (!openFiles(await fetchFolder(kStarter))) return false;
   showMembers();
   check();
+  return true;
 }
 
 // ---- playing -----------------------------------------------------------
@@ -619,9 +620,8 @@ function wire() {
   $('save-zip').addEventListener('click', () => download('intro.zip', savedFolder()));
   $('save-project').addEventListener('click', () => download('project.zip', projectZip()));
   $('open-project').addEventListener('change', async (event) => {
-    const files = [];
-    for (const file of event.target.files)
-      files.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    const files = await Promise.all([...event.target.files].map(async (file) =>
+      ({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
     studio.opening = openProject(files);
   });
   $('save-cfg').addEventListener('click', () => {
@@ -697,7 +697,11 @@ function editLine() {
 // `show=project`), #bank the bytes Download intro.-0 (Download intro.zip,
 // Download project.zip) gives, in base64.
 async function runTest() {
-  if (params.has('project')) await openProject(await fetchProject(params.get('project')));
+  if (params.has('project')) {
+    await openProject(await fetchProject(params.get('project')));
+    // No folder there: the starter, as a visit has it before a folder is opened.
+    if (!project.folder && !(await openStarter())) return;
+  }
   // Each `add` is a batch picked at once, its files separated by commas.
   for (const batch of params.getAll('add')) {
     const picked = new DataTransfer();
@@ -738,11 +742,10 @@ window.addEventListener('load', async () => {
   wire();
   // The work kept from the last visit, else the starter.
   const restored = await restoreWork();
-  if (!restored) {
-    if (!openFiles(await fetchFolder(kStarter))) return;
-    showMembers();
-    check();
-  } else {
+  // The test mode's project is opened in its place (runTest).
+  if (!restored && !(testMode && params.has('project'))) {
+    if (!(await openStarter())) return;
+  } else if (restored) {
     statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
   }
   if (testMode) await runTest();
