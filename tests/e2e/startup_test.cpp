@@ -115,6 +115,28 @@ TEST(Startup, AFolderOnTheCommandLineIsWhereTheIntroPlays) {
   }
 }
 
+// A mistyped folder is named where the bank was looked for, not the
+// folder the player was started in; a word that is no path and no folder
+// is the program's own and leaves the current folder.
+TEST(Startup, AFolderThatIsNotThereIsNamedInTheMissingBankLine) {
+  IntroFolder elsewhere;
+  elsewhere.AddStandardBank("-EOT-\n");
+  const std::string where = std::filesystem::absolute(elsewhere.path()).string();
+  const auto run = [&](const std::string& parameter) {
+    return test_support::RunProcess({INTRO_BINARY, "-RUN", parameter}, elsewhere.path(),
+                                    {{"INTRO_HOST", "headless"}, {"INTRO_SB", "none"}});
+  };
+  const auto mistyped = run("play/pley");
+  EXPECT_EQ(mistyped.exit_code, 255);
+  EXPECT_EQ(mistyped.err, "intro: no intro.-0 in " + where +
+                              "/play/pley: start intro in the intro's folder, or name it: "
+                              "intro -RUN FOLDER\n  Aborted: (255) intro.-0 bank does not "
+                              "exist. (2)\n");
+  const auto word = run("fast");
+  EXPECT_EQ(word.exit_code, 0) << word.err;
+  EXPECT_EQ(word.err, "");
+}
+
 TEST(Startup, AConfigurationThatSelectsNoSoundCardSaysSoInOneLine) {
   IntroFolder folder;
   folder.AddStandardBank("-EOT-\n");

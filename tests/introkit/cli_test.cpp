@@ -73,6 +73,27 @@ TEST(CommandLine, BadUsageExitsWithTwo) {
   EXPECT_FALSE(folder.Exists("C"));
 }
 
+// A wrong command line says which command it was and where its help is;
+// one that names no command yet lists the commands to choose from.
+TEST(CommandLine, BadUsageNamesTheCommandOrListsTheCommands) {
+  TempFolder folder;
+  const auto pack = Kit(folder, {"bank", "pack", "B", "a.txt", "--mode", "2"});
+  EXPECT_EQ(pack.err,
+            "introkit bank pack: --mode: \"2\" is not one of 0, 1, auto (see introkit bank pack "
+            "--help)\n");
+  const auto missing = Kit(folder, {"pcx", "from-png"});
+  EXPECT_EQ(missing.err,
+            "introkit pcx from-png: IN is required (see introkit pcx from-png --help)\n");
+  const auto group = Kit(folder, {"pcx"});
+  EXPECT_EQ(group.exit_code, 2);
+  EXPECT_NE(group.err.find("from-png"), std::string::npos) << group.err;
+  EXPECT_NE(group.err.find("to-png"), std::string::npos) << group.err;
+  const auto none = Kit(folder, {});
+  EXPECT_EQ(none.exit_code, 2);
+  for (const char* command : {"new", "build", "play", "pcx", "bank", "script"})
+    EXPECT_NE(none.err.find(command), std::string::npos) << command;
+}
+
 TEST(ConfigCli, WriteThenShow) {
   TempFolder folder;
   auto run = Kit(folder, {"cfg",

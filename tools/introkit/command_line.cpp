@@ -128,6 +128,28 @@ std::string UnknownCommand(int argc, char** argv, const std::vector<CommandGroup
                      "\" (see introkit " + Printable(first) + " --help)";
 }
 
+// The words of the command line that name its command: "introkit", then
+// the group and the command as far as they are given (UnknownCommand has
+// refused names the table does not hold).
+struct CommandWords {
+  std::string path = "introkit";
+  bool names_command = false;  // false: no command yet, only a group or nothing
+};
+
+CommandWords WordsOf(int argc, char** argv, const std::vector<CommandGroup>& groups) {
+  CommandWords words;
+  if (argc < 2 || !IsWord(argv[1])) return words;
+  words.path += " " + Printable(argv[1]);
+  const bool group = std::any_of(groups.begin(), groups.end(),
+                                 [&](const CommandGroup& g) { return g.name == argv[1]; });
+  words.names_command = !group;
+  if (group && argc >= 3 && IsWord(argv[2])) {
+    words.path += " " + Printable(argv[2]);
+    words.names_command = true;
+  }
+  return words;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv, const std::vector<CommandGroup>& groups,
@@ -160,7 +182,17 @@ int RunCommandLine(int argc, char** argv, const std::vector<CommandGroup>& group
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e, console.out, console.err) == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0)
+      return app.exit(e, console.out, console.err) == 0 ? kExitOk : kExitUsage;
+    const CommandWords words = WordsOf(argc, argv, groups);
+    if (!words.names_command) {
+      // No command named yet: the list of those to choose from.
+      const auto group = argc >= 2 ? group_apps.find(argv[1]) : group_apps.end();
+      console.err << (group == group_apps.end() ? app.help() : group->second->help());
+      return kExitUsage;
+    }
+    console.err << words.path << ": " << e.what() << " (see " << words.path << " --help)\n";
+    return kExitUsage;
   }
   if (!chosen) return kExitUsage;
   try {

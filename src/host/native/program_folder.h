@@ -8,8 +8,9 @@
 
 namespace host {
 
-// The first parameter that names an existing folder and is no switch (does
-// not start with '-'); none (empty) when there is none.
+// The first parameter that is no switch (does not start with '-') and names
+// an existing folder, or is written as a path (with a '/') to nothing at
+// all; none (empty) when there is none.
 std::filesystem::path ProgramFolder(const std::vector<std::string>& parameters);
 
 }  // namespace host
