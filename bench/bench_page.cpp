@@ -66,8 +66,8 @@ int main() {
     for (const char* file : files) bytes += fs::file_size(kPage / file);
     return bytes / 1024.0;
   };
-  const double player = size_of({"intro.js", "intro.wasm", "player.js"});
-  const double studio = size_of({"studio.js", "studio_png.js", "studio_zip.js", "studio_project.js",
+  const double player = size_of({"intro.js", "intro.wasm", "audio.js", "player.js"});
+  const double studio = size_of({"studio.js", "studio_png.js", "studio_zip.js", "studio_keep.js", "studio_project.js",
                                  "studio_kit.js", "studio_kit.wasm"});
   std::printf("page size: player %.0f KiB, the studio adds %.0f KiB, together %.0f KiB\n", player,
               studio, player + studio);

@@ -24,42 +24,14 @@ const againButton = document.getElementById('again');
 const stopButton = document.getElementById('stop');
 const hashes = [];
 
-// Sound: the card's blocks as AudioBuffers, scheduled back to back a short
-// time ahead, each at the time the card played it.
+// Sound (audio.js); the hint to click goes once it can play.
+const sound = pageAudio(testMode);
 const audio = {
-  context: null,
-  next: 0,        // context time at which the next block would start
-  base: null,     // context time of the run's virtual time 0
-  lead: 0.05,     // seconds of sound kept queued
   start() {
-    if (testMode) return;
-    if (!this.context) {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context) return;
-      this.context = new Context();
-    }
-    this.context.resume();
-    document.getElementById('start-hint').hidden = true;
+    if (sound.start()) document.getElementById('start-hint').hidden = true;
   },
-  queue(bytes, rate, whenMs) {
-    const ctx = this.context;
-    if (!ctx || ctx.state !== 'running') return;
-    if (this.base === null) this.base = ctx.currentTime + this.lead - whenMs / 1000;
-    const buffer = ctx.createBuffer(1, bytes.length, rate);
-    const samples = buffer.getChannelData(0);
-    for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
-    let at = this.base + whenMs / 1000;
-    // Behind the clock (the page was busy): play at once and move the base,
-    // so the sound stays in step with the picture from here on.
-    const earliest = Math.max(this.next, ctx.currentTime + 0.005);
-    if (at < earliest) { this.base += earliest - at; at = earliest; }
-    const source = ctx.createBufferSource();
-    source.buffer = buffer;
-    source.connect(ctx.destination);
-    source.start(at);
-    this.next = at + buffer.duration;
-  },
-  reset() { this.base = null; this.next = 0; },
+  queue: (bytes, rate, whenMs) => sound.queue(bytes, rate, whenMs),
+  reset: () => sound.reset(),
 };
 
 let runStart = 0;

@@ -8,7 +8,9 @@ const params = new URLSearchParams(location.search);
 const testMode = params.get('test') === 'edit';
 const kStarter = 'starter';
 const kScriptMember = 'INTRO.DLG';
-const kStorageKey = 'intro-studio';
+// The test mode keeps nothing unless asked (`keep`), so that its runs
+// stay apart.
+const keepsWork = !testMode || params.has('keep');
 const kCheckDelayMs = 120;  // after the last key, well inside the 200 ms a finding may take
 
 const $ = (id) => document.getElementById(id);
@@ -164,6 +166,9 @@ const studio = {
   runNumber: 0,
   extraFiles: [],   // TOVAK.CFG and TOVAK.TOP as they came with the bank
   keepTimer: 0,
+  cursorTimer: 0,
+  problems: [],     // of what is open: the project build's messages
+  dropped: [],      // of each file added since, in turn
   hashes: [],       // the test mode's: each distinct frame's
   adding: null,     // the pictures being added
   opening: null,    // the project folder being opened
@@ -335,55 +340,128 @@ async function addMusic(file) {
   return kit.musicFromMod(file.name, new Uint8Array(await file.arrayBuffer())).trim();
 }
 
-// Dropped or picked files: PNGs become pictures, modules the music.
-async function addMembers(files) {
-  const problems = [];
+// The problems list: what is open (the project build's messages), then
+// every file added since, each batch after the one before, then why the
+// work is not kept, if it is not.
+function showProblems() {
+  const lines = [...studio.problems, ...studio.dropped];
+  if (keeping.problem) lines.push(keeping.problem);
+  $('problems').textContent = lines.join('\n');
+}
+
+// Something else opened: its own messages, none of the files added before.
+function openedProblems(problems) {
+  studio.problems = problems;
+  studio.dropped = [];
+  showProblems();
+}
+
+// Dropped or picked files: PNGs become pictures, modules the music. A
+// batch waits for the one before, so that each sees the members as that
+// one left them.
+function addMembers(files) {
+  const last = studio.adding || Promise.resolve();
+  studio.adding = last.then(() => addBatch(files)).catch((error) => {
+    studio.dropped.push(`${files.map((f) => f.name).join(', ')}: ${error.message}`);
+    showProblems();
+  });
+  return studio.adding;
+}
+
+async function addBatch(files) {
   // An open project's sources are made again by their recipes.
   const others = (await replaceSources(files)).filter((f) => /\.(png|mod)$/i.test(f.name));
-  if (!others.length) return [];
+  if (!others.length) return;
+  const problems = [];
   for (const file of others) {
     const problem = /\.mod$/i.test(file.name) ? await addMusic(file) : await addPicture(file);
     if (problem) problems.push(problem);
   }
   showMembers();
   check();
-  $('problems').textContent = problems.join('\n');
+  studio.dropped.push(...problems);
+  showProblems();
   if (problems.length) statusLine.textContent = 'Some files were refused (see under the members)';
-  return problems;
 }
 
 // ---- keeping the work: the browser's storage, downloads ----------------
 
 const toBase64 = (bytes) => btoa(bytesToText(bytes));
-const fromBase64 = (text) => textToBytes(atob(text));
 
-// The whole intro as the player takes it (the bank and the files beside
-// it), kept a second after the last change so that typing stays quick.
+// The work, kept a second after the last change so that typing stays
+// quick: the open project's files as last changed (studio_project.js),
+// else the whole intro as the player takes it (the bank and the files
+// beside it).
 function keepWork() {
-  if (testMode) return;
+  if (!keepsWork) return;
   clearTimeout(studio.keepTimer);
-  studio.keepTimer = setTimeout(() => {
-    const files = [{ name: 'intro.-0', bytes: kit.pack() }, ...studio.extraFiles];
-    const kept = files.map((f) => ({ name: f.name, bytes: toBase64(f.bytes) }));
-    try {
-      localStorage.setItem(kStorageKey, JSON.stringify({ files: kept }));
-    } catch (error) {
-      statusLine.textContent = 'The browser keeps no more of this work (its storage is full)';
-    }
-  }, 1000);
+  studio.keepTimer = setTimeout(keepNow, 1000);
 }
 
-// The intro kept in the browser's storage, opened; false when there is
-// none.
-function restoreWork() {
-  if (testMode) return false;
+// Resolves once the work is kept, or its failure is in the problems list.
+async function keepNow() {
+  clearTimeout(studio.keepTimer);
+  const work = project.folder ? { project: keptProjectFiles() }
+    : { bank: [{ name: 'intro.-0', bytes: kit.pack() }, ...studio.extraFiles] };
+  await keepSafely(() => putKept('work', work));
+}
+
+function keepCursor() {
+  if (!keepsWork) return;
+  clearTimeout(studio.cursorTimer);
+  studio.cursorTimer = setTimeout(() => keepSafely(() => putKept('cursor', {
+    start: editor.selectionStart, end: editor.selectionEnd, scrollTop: editor.scrollTop,
+  })), 1000);
+}
+
+async function keepSafely(write) {
+  const before = keeping.problem;
   try {
-    const kept = JSON.parse(localStorage.getItem(kStorageKey) || 'null');
-    if (!kept || !Array.isArray(kept.files)) return false;
-    return openFiles(kept.files.map((f) => ({ name: f.name, bytes: fromBase64(f.bytes) })));
+    await write();
+    keeping.problem = '';
   } catch (error) {
+    keeping.problem = keepingProblem(error);
+  }
+  if (keeping.problem !== before) showProblems();
+}
+
+// The work kept from the last visit, opened as it was opened then (a
+// project built again), with the cursor where it was; false when there is
+// none.
+async function restoreWork() {
+  if (!keepsWork) return false;
+  let work, cursor;
+  try {
+    [work, cursor] = [await getKept('work'), await getKept('cursor')];
+  } catch (error) {
+    keeping.problem = keepingProblem(error);
     return false;
   }
+  if (!work) return false;
+  if (work.project) {
+    await openProject(work.project);
+    if (!project.folder) return false;
+  } else if (!work.bank || !openFiles(work.bank)) {
+    return false;
+  } else {
+    showMembers();
+    check();
+  }
+  if (cursor) {
+    editor.setSelectionRange(cursor.start, cursor.end);
+    editor.scrollTop = cursor.scrollTop;
+    syncScroll();
+  }
+  return true;
+}
+
+// Begins again with the starter; the work kept is forgotten first, so that
+// a reload before the starter is kept does not bring it back.
+async function beginAgain() {
+  clearTimeout(studio.keepTimer);
+  clearTimeout(studio.cursorTimer);
+  if (keepsWork) await keepSafely(forgetKept);
+  await openStarter();
 }
 
 // The bank as Download gives it: the members as they are now, the script
@@ -417,6 +495,7 @@ function openFiles(files) {
   }
   const problems = kit.openBank(bank.bytes);
   project.folder = null;  // a bank of its own, without a project
+  project.files = null;
   // The files beside the bank under the names the player opens them by.
   studio.extraFiles = [];
   for (const name of ['TOVAK.CFG', 'TOVAK.TOP']) {
@@ -428,6 +507,7 @@ function openFiles(files) {
   const script = kit.member(kScriptMember);
   editor.value = script ? bytesToText(script.bytes) : '';
   if (problems) statusLine.textContent = problems;
+  openedProblems([]);
   return true;
 }
 
@@ -441,41 +521,15 @@ async function fetchFolder(folder) {
 }
 
 async function openStarter() {
-  if (!openFiles(await fetchFolder(kStarter))) return;
+  if (!openFiles(await fetchFolder(kStarter))) return false;
   showMembers();
   check();
+  return true;
 }
 
 // ---- playing -----------------------------------------------------------
 
-const audio = {
-  context: null,
-  next: 0,
-  base: null,
-  lead: 0.05,
-  start() {
-    if (testMode || this.context) return;
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (Context) this.context = new Context();
-  },
-  queue(bytes, rate, whenMs) {
-    const ctx = this.context;
-    if (!ctx || ctx.state !== 'running') return;
-    if (this.base === null) this.base = ctx.currentTime + this.lead - whenMs / 1000;
-    const buffer = ctx.createBuffer(1, bytes.length, rate);
-    const samples = buffer.getChannelData(0);
-    for (let i = 0; i < bytes.length; ++i) samples[i] = (bytes[i] - 128) / 128;
-    let at = this.base + whenMs / 1000;
-    const earliest = Math.max(this.next, ctx.currentTime + 0.005);
-    if (at < earliest) { this.base += earliest - at; at = earliest; }
-    const source = ctx.createBufferSource();
-    source.buffer = buffer;
-    source.connect(ctx.destination);
-    source.start(at);
-    this.next = at + buffer.duration;
-  },
-  reset() { this.base = null; this.next = 0; },
-};
+const audio = pageAudio(testMode);  // audio.js
 
 const kInputKey = 1, kInputStop = 4;
 const inputQueue = [];
@@ -552,7 +606,8 @@ function play(line) {
 
 function wire() {
   editor.addEventListener('input', scheduleCheck);
-  editor.addEventListener('scroll', syncScroll);
+  editor.addEventListener('scroll', () => { syncScroll(); keepCursor(); });
+  for (const moved of ['input', 'keyup', 'pointerup']) editor.addEventListener(moved, keepCursor);
   findingsList.addEventListener('click', (event) => {
     const finding = event.target.closest('[data-line]');
     if (finding && Number(finding.dataset.line) > 0) goToLine(Number(finding.dataset.line));
@@ -560,14 +615,13 @@ function wire() {
   $('play').addEventListener('click', () => { audio.start(); play(0); });
   $('play-cursor').addEventListener('click', () => { audio.start(); play(cursorLine()); });
   $('stop').addEventListener('click', stop);
-  $('starter').addEventListener('click', () => openStarter());
+  $('starter').addEventListener('click', beginAgain);
   $('save').addEventListener('click', () => download('intro.-0', savedBank()));
   $('save-zip').addEventListener('click', () => download('intro.zip', savedFolder()));
   $('save-project').addEventListener('click', () => download('project.zip', projectZip()));
   $('open-project').addEventListener('change', async (event) => {
-    const files = [];
-    for (const file of event.target.files)
-      files.push({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
+    const files = await Promise.all([...event.target.files].map(async (file) =>
+      ({ path: file.webkitRelativePath || file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
     studio.opening = openProject(files);
   });
   $('save-cfg').addEventListener('click', () => {
@@ -598,10 +652,7 @@ function wire() {
     studio.adding = addMembers([...event.dataTransfer.files]);
   });
   // Browsers start sound only after a click or a key.
-  const startSound = () => {
-    audio.start();
-    if (audio.context) audio.context.resume();
-  };
+  const startSound = () => audio.start();
   document.addEventListener('pointerdown', startSound);
   window.addEventListener('keydown', (event) => {
     startSound();
@@ -646,20 +697,27 @@ function editLine() {
 // `show=project`), #bank the bytes Download intro.-0 (Download intro.zip,
 // Download project.zip) gives, in base64.
 async function runTest() {
-  if (params.has('project')) await openProject(await fetchProject(params.get('project')));
-  const added = params.get('add');
-  if (added) {
-    const response = await fetch(added);
+  if (params.has('project')) {
+    await openProject(await fetchProject(params.get('project')));
+    // No folder there: the starter, as a visit has it before a folder is opened.
+    if (!project.folder && !(await openStarter())) return;
+  }
+  // Each `add` is a batch picked at once, its files separated by commas.
+  for (const batch of params.getAll('add')) {
     const picked = new DataTransfer();
-    picked.items.add(new File([await response.arrayBuffer()], added.replace(/.*\//, '')));
+    for (const address of batch.split(',').filter(Boolean)) {
+      const response = await fetch(address);
+      picked.items.add(new File([await response.arrayBuffer()], address.replace(/.*\//, '')));
+    }
     const input = $('add-picture');
     input.files = picked.files;
     input.dispatchEvent(new Event('change'));
-    await studio.adding;
   }
+  await studio.adding;
   editLine();
   const report = check();
-  onRunEnd = (code, frames) => {
+  onRunEnd = async (code, frames) => {
+    if (keepsWork) await keepNow();  // before the end is told and the page closed
     $('frame-hashes').textContent = studio.hashes.join('\n');
     if (params.get('show') === 'bank') $('bank').textContent = toBase64(savedBank());
     if (params.get('show') === 'zip') $('bank').textContent = toBase64(savedFolder());
@@ -683,11 +741,11 @@ window.addEventListener('load', async () => {
   await playerStarted;
   wire();
   // The work kept from the last visit, else the starter.
-  const restored = restoreWork();
-  if (!restored && !openFiles(await fetchFolder(kStarter))) return;
-  showMembers();
-  check();
-  if (restored) {
+  const restored = await restoreWork();
+  // The test mode's project is opened in its place (runTest).
+  if (!restored && !(testMode && params.has('project'))) {
+    if (!(await openStarter())) return;
+  } else if (restored) {
     statusLine.textContent = 'Your work from last time (Open the starter to begin again)';
   }
   if (testMode) await runTest();

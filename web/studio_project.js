@@ -15,6 +15,7 @@ const project = {
   folder: null,   // its name, as the build's messages give it
   home: null,     // the kit's file-system folder the project sits in
   opened: 0,
+  files: null,    // Map of each path ("x/...") to its bytes as last changed, for keeping
 };
 
 // The folder's name and each file's path inside it, from paths such as
@@ -56,10 +57,11 @@ function removeKitFolder(folder) {
   fs.rmdir(folder);
 }
 
-// The picture of a PNG for the kit, under the PNG's own path: a palette
-// PNG with its indexes, as libpng reads it; any other as the browser
-// decodes it.
-async function supplyPng(path, bytes) {
+// The picture of a PNG, for the kit: a palette PNG with its indexes, as
+// libpng reads it; any other as the browser decodes it; or why there is
+// none. Decoding waits on the browser, so a folder's PNGs are decoded all
+// at once and handed to the kit in turn.
+async function decodePng(bytes) {
   let indexed;
   try {
     indexed = await readIndexedPng(bytes);
@@ -67,10 +69,10 @@ async function supplyPng(path, bytes) {
     indexed = error;
   }
   if (indexed instanceof Error) {
-    return kit.supplyRefusal(path, indexed.message === 'not a PNG file'
-      ? 'is not a PNG file' : `is damaged (${indexed.message})`);
+    return { refusal: indexed.message === 'not a PNG file'
+      ? 'is not a PNG file' : `is damaged (${indexed.message})` };
   }
-  if (indexed) return kit.supplyIndexed(path, indexed);
+  if (indexed) return { indexed };
   try {
     const bitmap = await createImageBitmap(new Blob([bytes]),
       { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -80,30 +82,56 @@ async function supplyPng(path, bytes) {
     const draw = board.getContext('2d');
     draw.drawImage(bitmap, 0, 0);
     const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    return kit.supplyRgba(path, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
+    return { width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(rgba.buffer) };
   } catch (error) {
-    return kit.supplyRefusal(path, 'is damaged (the browser cannot decode it)');
+    return { refusal: 'is damaged (the browser cannot decode it)' };
   }
 }
 
-async function putProjectFile(path, bytes) {
-  writeKitFile(path, bytes);
-  if (/\.png$/i.test(path)) return supplyPng(path, bytes);
-  return '';
+// A decoded picture given to the kit under the PNG's own path.
+function supplyPicture(path, picture) {
+  if (picture.refusal) return kit.supplyRefusal(path, picture.refusal);
+  if (picture.indexed) return kit.supplyIndexed(path, picture.indexed);
+  return kit.supplyRgba(path, picture.width, picture.height, picture.rgba);
+}
+
+const isPng = (path) => /\.png$/i.test(path);
+
+// Files into the kit's file system ({path, bytes}, paths as the kit names
+// them), their PNGs decoded at once; the problems, one a file at most.
+async function putProjectFiles(files) {
+  const pictures = await Promise.all(files.map((f) => (isPng(f.path) ? decodePng(f.bytes) : null)));
+  const problems = [];
+  files.forEach((file, i) => {
+    writeKitFile(file.path, file.bytes);
+    const problem = pictures[i] ? supplyPicture(file.path, pictures[i]) : '';
+    if (problem) problems.push(problem);
+  });
+  return problems;
 }
 
 // The editor's script back into the file the script member is copied from.
 function keepScriptSource() {
   const source = kit.projectScript();
-  if (source) writeKitFile(source, textToBytes(editor.value));
+  if (!source) return;
+  const bytes = textToBytes(editor.value);
+  writeKitFile(source, bytes);
+  project.files.set(source, bytes);
+}
+
+// The project's files as opened, with the sources since replaced and the
+// script as edited: what opens it again as it is now.
+function keptProjectFiles() {
+  keepScriptSource();
+  return [...project.files].map(([path, bytes]) => ({ path, bytes }));
 }
 
 // `introkit build` of the project in the kit, and its bank opened when it
 // was written. The build's messages go under the members.
 function buildProject(problems) {
   const result = kit.buildProject();
-  const shown = [...problems, ...result.problems];
-  $('problems').textContent = shown.join('\n');
+  studio.problems = [...problems, ...result.problems];
+  showProblems();
   if (!result.built) {
     statusLine.textContent = `${project.folder}: not built (see under the members)`;
     return false;
@@ -139,12 +167,11 @@ async function openProject(files) {
   kit.m.FS.mkdir(project.home);
   kit.m.FS.chdir(project.home);
   project.folder = found.folder;
+  project.files = new Map(found.files.map((f) => [`${found.folder}/${f.path}`, f.bytes]));
+  studio.dropped = [];
   kit.m.FS.mkdir(project.folder);
-  const problems = [];
-  for (const file of found.files) {
-    const problem = await putProjectFile(`${project.folder}/${file.path}`, file.bytes);
-    if (problem) problems.push(problem);
-  }
+  const problems = await putProjectFiles(
+    found.files.map((f) => ({ path: `${found.folder}/${f.path}`, bytes: f.bytes })));
   kit.openProject(project.folder);
   return buildProject(problems);
 }
@@ -156,16 +183,15 @@ async function openProject(files) {
 async function replaceSources(files) {
   if (!project.folder) return files;
   const others = [];
-  const problems = [];
-  let replaced = 0;
+  const sources = [];
   for (const file of files) {
     const source = kit.projectSource(file.name);
-    if (!source) { others.push(file); continue; }
-    const problem = await putProjectFile(source, new Uint8Array(await file.arrayBuffer()));
-    if (problem) problems.push(problem);
-    ++replaced;
+    if (!source) others.push(file);
+    else sources.push({ path: source, bytes: new Uint8Array(await file.arrayBuffer()) });
   }
-  if (replaced) {
+  const problems = await putProjectFiles(sources);
+  for (const source of sources) project.files.set(source.path, source.bytes);
+  if (sources.length) {
     keepScriptSource();
     buildProject(problems);
   }
@@ -174,11 +200,11 @@ async function replaceSources(files) {
 
 // The files of a dropped folder, read through the entries API.
 async function droppedFolderFiles(entry) {
-  const files = [];
+  const reads = [];  // each file's, read while the walk goes on
   const walk = async (item) => {
     if (item.isFile) {
-      const file = await new Promise((resolve, reject) => item.file(resolve, reject));
-      files.push({ path: item.fullPath.replace(/^\//, ''), bytes: new Uint8Array(await file.arrayBuffer()) });
+      reads.push(new Promise((resolve, reject) => item.file(resolve, reject)).then(async (file) =>
+        ({ path: item.fullPath.replace(/^\//, ''), bytes: new Uint8Array(await file.arrayBuffer()) })));
       return;
     }
     const reader = item.createReader();
@@ -189,7 +215,7 @@ async function droppedFolderFiles(entry) {
     }
   };
   await walk(entry);
-  return files;
+  return Promise.all(reads);
 }
 
 // The files of the kit's folder `folder`, as [{name, bytes}] with names
@@ -232,10 +258,11 @@ async function fetchProject(address) {
   const list = await fetch(`${address}/${kProjectList}`);
   if (!list.ok) return [];
   const folder = address.replace(/\/+$/, '').replace(/.*\//, '');
-  const files = [];
-  for (const path of (await list.text()).split('\n').map((l) => l.trim()).filter(Boolean)) {
+  const paths = (await list.text()).split('\n').map((l) => l.trim()).filter(Boolean);
+  // All asked at once: one at a time, the round trips add up.
+  const files = await Promise.all(paths.map(async (path) => {
     const response = await fetch(`${address}/${path}`);
-    if (response.ok) files.push({ path: `${folder}/${path}`, bytes: new Uint8Array(await response.arrayBuffer()) });
-  }
-  return files;
+    return response.ok && { path: `${folder}/${path}`, bytes: new Uint8Array(await response.arrayBuffer()) };
+  }));
+  return files.filter(Boolean);
 }

@@ -71,6 +71,21 @@ struct Reader {
   }
 };
 
+// The kept picture in one read: taken a byte at a time through the stream,
+// a frame of an animation costs milliseconds in the page, where each of
+// those calls passes through the exceptions' wrappers. Larger than any
+// picture Keep writes, it is refused as empty.
+std::string ReadWhole(std::ifstream& in) {
+  constexpr uint64_t kMaxKept = 1 + 8 + 4 * kMaxPixels + 256 * 4;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  if (size <= 0 || static_cast<uint64_t>(size) > kMaxKept) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  if (!in.read(bytes.data(), size)) return {};
+  return bytes;
+}
+
 // The PNG's decoded picture, or the readers' message: the same checks of
 // the file itself as png_file.cpp's, then the page's decoding.
 std::optional<Decoded> Load(const std::filesystem::path& png, std::string* error) {
@@ -89,7 +104,7 @@ std::optional<Decoded> Load(const std::filesystem::path& png, std::string* error
     SetError(error, png.string() + " is not a PNG file");
     return std::nullopt;
   }
-  Reader reader{std::string(std::istreambuf_iterator<char>(in), {})};
+  Reader reader{ReadWhole(in)};
   Decoded decoded;
   if (reader.bytes.empty()) reader.ok = false;
   decoded.kind = reader.ok ? static_cast<Kind>(reader.bytes[reader.at++]) : Kind::kRefused;

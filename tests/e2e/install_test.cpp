@@ -37,7 +37,7 @@ TEST(Install, PutsTheProgramsTheirManualPagesTheDemoAndThePageUnderThePrefix) {
     EXPECT_TRUE(fs::exists(root / "share/intro/demo" / file)) << file;
   // The page goes where this build made it.
   if (fs::exists(fs::path(INTRO_BUILD_DIR) / "web/intro.wasm")) {
-    for (const char* file : {"index.html", "player.js", "intro.js", "intro.wasm", "demo/intro.-0"})
+    for (const char* file : {"index.html", "audio.js", "player.js", "intro.js", "intro.wasm", "demo/intro.-0"})
       EXPECT_TRUE(fs::exists(root / "share/intro/web" / file)) << file;
   }
 

@@ -99,7 +99,7 @@ class WebPage : public ::testing::Test {
     if (!FindProgram("chromium")) GTEST_SKIP() << "chromium is not installed";
     if (!FindProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     // The page and the intro folders are served from the test's own folder.
-    for (const char* file : {"index.html", "player.js", "style.css", "intro.js", "intro.wasm"}) {
+    for (const char* file : {"index.html", "audio.js", "player.js", "style.css", "intro.js", "intro.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
   }

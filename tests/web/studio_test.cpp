@@ -15,8 +15,8 @@ class StudioPage : public WebPage {
     WebPage::SetUp();
     if (IsSkipped()) return;
     for (const char* file :
-         {"studio.html", "studio.js", "studio_png.js", "studio_zip.js", "studio_project.js",
-          "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
+         {"studio.html", "studio.js", "studio_png.js", "studio_zip.js", "studio_keep.js",
+          "studio_project.js", "studio.css", "studio_kit.js", "studio_kit.wasm"}) {
       fs::copy_file(kPage / file, site_.path() / file);
     }
     fs::copy(kPage / "starter", site_.path() / "starter", fs::copy_options::recursive);
@@ -327,18 +327,33 @@ TEST_F(StudioPage, AModuleTheToolkitRefusesIsRefusedWithItsMessagesAndTheMusicSt
   }
 }
 
+// A visit of the test mode that keeps its work (`keep`), as a person's
+// visit does, in real time: the browser's storage answers on its own
+// clock, which Chromium's DOM dump (virtual time) does not wait for.
+StudioResult VisitStudio(Browser browser, const IntroFolder& site, const Server& server,
+                         const std::string& query) {
+  const ProbeResult visit = BrowseWithProbe(
+      browser == Browser::kFirefox ? ProbeBrowser::kFirefox : ProbeBrowser::kChromium, site.path(),
+      server, "studio.html", "test=edit&keep" + query);
+  return StudioResult{visit.title, visit.findings, visit.hashes, visit.bank, visit.problems};
+}
+
 TEST_F(StudioPage, TheWorkComesBackOnTheNextVisit) {
-  // A visit that edits line 13 (outside the test mode, so it is kept), then
-  // a plain visit in the same browser profile.
-  Server server(site_.path());
-  DumpDom(site_, server.Url("line=13&text=" + UrlEncoded("S[missing.pcx ]"), "studio.html"));
-  const std::string dom = DumpDom(site_, server.Url("", "studio.html"));
-  const std::vector<std::string> findings =
-      Lines(Unescaped(ElementText(dom, "<pre id=\"findings\"")));
-  ASSERT_EQ(findings.size(), 1u) << ElementText(dom, "<span id=\"status\"");
-  EXPECT_EQ(findings[0].rfind("intro.dlg:13: error: ", 0), 0u) << findings[0];
-  EXPECT_NE(ElementText(dom, "<span id=\"status\"").find("Your work from last time"),
-            std::string::npos);
+  // A visit that edits line 13 of the starter's bank, then one in the same
+  // browser profile that edits nothing.
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult edited =
+        VisitStudio(browser, site_, server, "&line=13&text=" + UrlEncoded("S[missing.pcx ]"));
+    ASSERT_EQ(edited.findings.size(), 1u) << edited.title;
+    EXPECT_EQ(edited.findings[0].rfind("intro.dlg:13: error: ", 0), 0u) << edited.findings[0];
+    const StudioResult again = VisitStudio(browser, site_, server, "");
+    EXPECT_EQ(again.findings, edited.findings);
+    EXPECT_EQ(again.title, edited.title);
+    EXPECT_EQ(again.hashes, edited.hashes);
+  }
 }
 
 // ---- project folders -------------------------------------------------
@@ -457,6 +472,81 @@ TEST_F(StudioPage, ASourceDroppedOnAnOpenProjectIsMadeAgainByItsRecipe) {
       EXPECT_EQ(page.hashes, ExpectedHashes(native));
       EXPECT_EQ(page.problems, std::vector<std::string>{kFontTaken});
     }
+  }
+}
+
+TEST_F(StudioPage, AnOpenProjectComesBackOnTheNextVisitAsItWasLeft) {
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  const std::vector<std::string> unedited = ExpectedHashes(intro.Run({"-RUN", "project/build"}));
+  ServeProject(intro, "project", site_.path());
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    // A visit that opens the project and edits the narration, then one in
+    // the same browser profile that names no project: it opens the kept
+    // one, and the starter's bank would play the unedited frames.
+    const StudioResult edited =
+        VisitStudio(browser, site_, server,
+                    "&project=project&line=18&text=" + UrlEncoded("=Docking bay three."));
+    ASSERT_EQ(edited.title.rfind("studio exit=0 ", 0), 0) << edited.title;
+    ASSERT_NE(edited.hashes, unedited);
+    const StudioResult again = VisitStudio(browser, site_, server, "");
+    EXPECT_EQ(again.title, edited.title);
+    EXPECT_EQ(again.hashes, edited.hashes);
+    EXPECT_EQ(again.problems, std::vector<std::string>{kFontTaken});
+  }
+}
+
+TEST_F(StudioPage, WorkTheBrowserCannotKeepIsOneLineOfProblemsAndThePagePlaysOn) {
+  if (!FindProgram("firefox-esr")) GTEST_SKIP() << "no firefox-esr";
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  const e2e::RunResult native = intro.Run({"-RUN", "project/build"});
+  ServeProject(intro, "project", site_.path());
+  // A profile whose storage holds a few KiB, far less than the project.
+  fs::create_directories(site_.path() / ".firefox-profile");
+  std::ofstream(site_.path() / ".firefox-profile" / "user.js")
+      << "user_pref(\"dom.quotaManager.temporaryStorage.fixedLimit\", 16);\n";
+  Server server(site_.path(), site_.path(), kReportServer);
+  const StudioResult page = VisitStudio(Browser::kFirefox, site_, server, "&project=project");
+  EXPECT_EQ(page.title,
+            "studio exit=0 frames=" + std::to_string(native.capture.frames.size()) + " findings=0");
+  EXPECT_EQ(page.hashes, ExpectedHashes(native));
+  ASSERT_EQ(page.problems.size(), 2u);
+  EXPECT_EQ(page.problems[0], kFontTaken);
+  EXPECT_EQ(page.problems[1].rfind("The browser cannot keep this work for the next visit (", 0), 0)
+      << page.problems[1];
+}
+
+TEST_F(StudioPage, EveryFileAddedHasItsMessageUnderTheMembersWhateverItsBatch) {
+  IntroFolder intro;
+  MakeStarterProject(intro);
+  ServeProject(intro, "project", site_.path());
+  // A module `music from-mod` refuses that is no source of the starter, and
+  // a file named as a PNG that is none.
+  intro.folder().Write("other.mod", std::vector<uint8_t>(1200, 0));
+  const auto refused = test_support::RunProcess(
+      {INTROKIT_BINARY, "music", "from-mod", "other.mod", "OTHER.4MD"}, intro.path());
+  ASSERT_EQ(refused.exit_code, 1);
+  fs::copy_file(intro.path() / "other.mod", site_.path() / "other.mod");
+  fs::create_directories(site_.path() / "dropped");
+  fs::copy_file(intro.path() / "project" / "faces.png", site_.path() / "dropped" / "faces.png");
+  std::ofstream(site_.path() / "notes.png") << "not a picture\n";
+  // The project's own messages (its build, again for the source), then each
+  // file's of the first batch, then the second batch's.
+  std::vector<std::string> expected{kFontTaken};
+  for (const std::string& line : Lines(refused.err)) expected.push_back(line);
+  expected.push_back("notes.png: not a PNG file");
+  Server server(site_.path(), site_.path(), kReportServer);
+  for (const auto& [browser, program] : kBrowsers) {
+    SCOPED_TRACE(program);
+    if (!FindProgram(program)) continue;
+    const StudioResult page =
+        BrowseStudio(browser, site_, server,
+                     "test=edit&project=project&add=dropped/faces.png,other.mod&add=notes.png");
+    EXPECT_EQ(page.problems, expected);
   }
 }
 
