@@ -324,14 +324,8 @@ async function addPicture(file) {
 }
 
 async function pcxFromDecoded(file) {
-  const bitmap = await createImageBitmap(file);
-  const board = document.createElement('canvas');
-  board.width = bitmap.width;
-  board.height = bitmap.height;
-  const draw = board.getContext('2d');
-  draw.drawImage(bitmap, 0, 0);
-  const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
-  return kit.pcxFromRgba(file.name, bitmap.width, bitmap.height, new Uint8Array(rgba.buffer));
+  const picture = await decodeRgba(file);
+  return kit.pcxFromRgba(file.name, picture.width, picture.height, picture.rgba);
 }
 
 // A classic module as the music member the player loads for its name

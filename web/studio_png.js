@@ -91,3 +91,17 @@ async function readIndexedPng(bytes) {
   }
   return { width: header.width, height: header.height, pixels, palette, alpha };
 }
+
+// Any PNG as the browser decodes it, in its own colours (no colour-space
+// conversion, alpha not premultiplied): { width, height, rgba }.
+async function decodeRgba(blob) {
+  const bitmap = await createImageBitmap(blob,
+    { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const board = document.createElement('canvas');
+  board.width = bitmap.width;
+  board.height = bitmap.height;
+  const draw = board.getContext('2d');
+  draw.drawImage(bitmap, 0, 0);
+  const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  return { width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(rgba.buffer) };
+}

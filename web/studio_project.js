@@ -74,15 +74,7 @@ async function decodePng(bytes) {
   }
   if (indexed) return { indexed };
   try {
-    const bitmap = await createImageBitmap(new Blob([bytes]),
-      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const board = document.createElement('canvas');
-    board.width = bitmap.width;
-    board.height = bitmap.height;
-    const draw = board.getContext('2d');
-    draw.drawImage(bitmap, 0, 0);
-    const rgba = draw.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    return { width: bitmap.width, height: bitmap.height, rgba: new Uint8Array(rgba.buffer) };
+    return await decodeRgba(new Blob([bytes]));
   } catch (error) {
     return { refusal: 'is damaged (the browser cannot decode it)' };
   }
