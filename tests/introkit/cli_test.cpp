@@ -94,6 +94,16 @@ TEST(CommandLine, BadUsageNamesTheCommandOrListsTheCommands) {
     EXPECT_NE(none.err.find(command), std::string::npos) << command;
 }
 
+// The toolkit runs where no display library is installed: the dynamic
+// loader is asked for no SDL library.
+TEST(CommandLine, TheToolkitNeedsNoDisplayLibrary) {
+  TempFolder folder;
+  const auto listed = test_support::RunProcess({"/usr/bin/ldd", INTROKIT_BINARY}, folder.path());
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_NE(listed.out.find("libc.so"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("SDL"), std::string::npos) << listed.out;
+}
+
 TEST(ConfigCli, WriteThenShow) {
   TempFolder folder;
   auto run = Kit(folder, {"cfg",
