@@ -7,6 +7,7 @@
 
 #include "demo/demo.h"
 #include "font/glyph_source.h"
+#include "support/glyph_art.h"
 #include "support/temp_folder.h"
 
 namespace introkit {
@@ -71,18 +72,6 @@ int InkBands(const InkGlyph& glyph) {
   return bands;
 }
 
-std::string Art(const ImageRecord& record) {
-  std::string out;
-  for (size_t y = 0; y < record.height; ++y) {
-    for (size_t x = 0; x < record.width; ++x) {
-      const uint8_t p = record.pixels[y * record.width + x];
-      out += p == 0 ? '.' : p == 254 ? '#' : p == 253 ? 's' : '?';
-    }
-    out += '\n';
-  }
-  return out;
-}
-
 TEST(FontStyle, TheDemoFontsInkShadowCellAndBaseline) {
   std::string error;
   const auto style = LearnStyle(demo::FontGlyphs(), &error);
@@ -118,7 +107,7 @@ TEST(FontStyle, AGlyphFromABdfFontThroughFreeTypeLooksLikeTheFontsOwn) {
   EXPECT_EQ(drawn.rows_cut, 0);
   // The demo's own glyphs: ink in 254, a shadow in 253 one right and down,
   // as wide as the advance less one (plus the shadow's column).
-  EXPECT_EQ(Art(drawn.record),
+  EXPECT_EQ(test_support::GlyphArt(drawn.record),
             "..#..\n"
             ".#.s.\n"
             ".##..\n"
@@ -167,8 +156,9 @@ TEST(FontStyle, OutlineFontsAreDrawnAtTheFontsCapitalHeight) {
     ASSERT_TRUE(capital) << static_cast<uint32_t>(c);
     EXPECT_EQ(DrawInStyle(*capital, *style).rows_cut, 0) << static_cast<uint32_t>(c);
     EXPECT_LE(capital->top, 7) << static_cast<uint32_t>(c);
-    EXPECT_EQ(InkBands(*capital), 2) << static_cast<uint32_t>(c) << "\n"
-                                     << Art(DrawInStyle(*capital, *style).record);
+    EXPECT_EQ(InkBands(*capital), 2)
+        << static_cast<uint32_t>(c) << "\n"
+        << test_support::GlyphArt(DrawInStyle(*capital, *style).record);
   }
   EXPECT_EQ(source->Glyph(U'H')->height, 7);  // the chosen size stays
 }

@@ -6,6 +6,7 @@
 
 #include "demo/demo.h"
 #include "project/starter.h"
+#include "support/glyph_art.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "translate/script_texts.h"
@@ -77,15 +78,7 @@ TEST(StarterTranslation, BuildsCleanWithTheAccentsDrawnIntoTheFont) {
   // The e with its acute: the demo's e, its mark above, ink and shadow as
   // the font's own.
   const ImageRecord& e_acute = glyphs[0x82];
-  std::string art;
-  for (size_t y = 0; y < e_acute.height; ++y) {
-    for (size_t x = 0; x < e_acute.width; ++x) {
-      const uint8_t p = e_acute.pixels[y * e_acute.width + x];
-      art += p == 0 ? '.' : p == 254 ? '#' : p == 253 ? 's' : '?';
-    }
-    art += '\n';
-  }
-  EXPECT_EQ(art,
+  EXPECT_EQ(test_support::GlyphArt(e_acute),
             "..#..\n"
             ".#.s.\n"
             ".##..\n"
