@@ -9,6 +9,7 @@
 #include "bank/bank_file.h"
 #include "build_state.h"
 #include "project_paths.h"
+#include "runtime/runtime.h"
 #include "toml_nesting.h"
 
 namespace introkit::project {
@@ -50,14 +51,6 @@ bool IsBdf(const std::filesystem::path& source) {
 }
 
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // Collects the problems with their places; the reader goes on after each so
 // that one run names them all.
@@ -146,7 +139,7 @@ bool ReadName(const toml::table& table, MemberRecipe& recipe, Problems& problems
     return false;
   }
   const std::string& written = name->as_string()->get();
-  recipe.name = Upper(written);
+  recipe.name = runtime::UpperCase(written);
   const std::optional<std::string> problem = MemberNameProblem(recipe.name);
   if (problem) problems.Add(*name, *problem + " (written " + Quoted(written) + ")");
   return !problem;

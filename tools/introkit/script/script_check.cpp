@@ -12,6 +12,7 @@
 #include "music/music_load.h"
 #include "pcx/pcx_file.h"
 #include "runtime/config.h"
+#include "runtime/runtime.h"
 #include "script/script_lines.h"
 #include "sound/music_loader.h"
 #include "sound/sound.h"
@@ -26,14 +27,6 @@ constexpr uint64_t kRetracesPerLetter = 6;
 constexpr uint64_t kPictureRetraces = 1;  // the palette waits for one retrace start
 // A colour is dark when none of its components (of 255) is above an eighth.
 constexpr uint8_t kDarkestBright = 31;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -130,7 +123,7 @@ class Checker {
   }
 
   const std::optional<std::vector<uint8_t>>& Member(const std::string& name) {
-    const std::string key = Upper(name);
+    const std::string key = runtime::UpperCase(name);
     auto found = members_.find(key);
     if (found == members_.end()) found = members_.emplace(key, source_.member(name)).first;
     return found->second;
@@ -145,7 +138,7 @@ class Checker {
             0,
             "the bank holds no " + Quoted(name) +
                 ", which the player loads first: the player stops with \"File not found in bank: " +
-                Upper(name) + "\"");
+                runtime::UpperCase(name) + "\"");
     }
     if (const auto& faces = Member(intro::kFacesMember)) {
       for (const LoadedRecord& loaded : LoadRecords(*faces, kMaxImageSetEntries).records) {
@@ -156,7 +149,7 @@ class Checker {
     if (const auto& tune = Member(music)) {
       if (const auto problem = PlayerLoadProblem(*tune)) {
         const std::string text =
-            "the music " + Quoted(Upper(music)) + " does not load: " + *problem;
+            "the music " + Quoted(runtime::UpperCase(music)) + " does not load: " + *problem;
         if (config_.SoundBlaster())
           Error(0, text);
         else
@@ -165,7 +158,7 @@ class Checker {
     } else {
       const std::string text = "the bank holds no music " + Quoted(music);
       const std::string stops =
-          "the player stops with \"File not found in bank: " + Upper(music) + "\"";
+          "the player stops with \"File not found in bank: " + runtime::UpperCase(music) + "\"";
       if (config_.SoundBlaster())
         Error(0, text + ", and the configuration names a Sound Blaster: " + stops);
       else
@@ -218,7 +211,7 @@ class Checker {
   }
 
   void CheckNearEndMarker(const std::string& line, size_t number) {
-    const std::string upper = Upper(line);
+    const std::string upper = runtime::UpperCase(line);
     const bool near = upper == intro::kEndMarker || upper == "-EOT" ||
                       (upper.rfind(intro::kEndMarker, 0) == 0) || upper == "EOT-";
     if (near) {
@@ -300,7 +293,7 @@ class Checker {
       if (!shape.refusal.empty())
         Error(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                                " is refused: the player stops with \"Animation " + shape.refusal +
-                               ": " + Printable(Upper(line.fields[index])) + "\"");
+                               ": " + Printable(runtime::UpperCase(line.fields[index])) + "\"");
       if (!shape.problem.empty())
         Warn(line.number, LineName(line) + "'s animation " + Quoted(line.fields[index]) +
                               " is not one the player can play: " + shape.problem);
@@ -348,7 +341,7 @@ class Checker {
     const auto& member = Member(name);
     const std::string stops =
         ", which the bank does not hold: the player stops with \"File not found in bank: " +
-        Printable(Upper(name)) + "\"";
+        Printable(runtime::UpperCase(name)) + "\"";
     if (!member && line.number == 0) {
       Error(0, "the built-in opening shows " + Quoted(name) + stops);
     } else if (!member) {

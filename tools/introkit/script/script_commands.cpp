@@ -8,6 +8,7 @@
 #include "file_io.h"
 #include "intro/driver.h"
 #include "runtime/config.h"
+#include "runtime/runtime.h"
 #include "script/script_check.h"
 
 namespace introkit {
@@ -16,19 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // A file of the folder whose name matches `name` in any letter case.
 std::optional<fs::path> FindInFolder(const fs::path& folder, const std::string& name) {
   std::error_code error;
   if (fs::is_regular_file(folder / name, error)) return folder / name;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    if (Upper(entry.path().filename().string()) == Upper(name) && entry.is_regular_file(error))
+    if (runtime::UpperCase(entry.path().filename().string()) == runtime::UpperCase(name) &&
+        entry.is_regular_file(error))
       return entry.path();
   }
   return std::nullopt;

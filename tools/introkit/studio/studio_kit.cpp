@@ -8,23 +8,14 @@
 #include "intro/driver.h"
 #include "music/music_convert.h"
 #include "pcx/pcx_file.h"
+#include "runtime/runtime.h"
 #include "script/script_check.h"
 #include "script/script_lines.h"
 #include "sound/music_loader.h"
 
 namespace introkit::studio {
 
-namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> StudioKit::OpenBank(std::span<const uint8_t> bank) {
   std::vector<std::string> problems;
@@ -42,7 +33,7 @@ std::vector<std::string> StudioKit::OpenBank(std::span<const uint8_t> bank) {
 }
 
 const Member* StudioKit::FindMember(std::string_view name) const {
-  const std::string wanted = Upper(name);
+  const std::string wanted = runtime::UpperCase(name);
   for (const Member& member : members_) {
     if (member.name == wanted) return &member;
   }
@@ -50,7 +41,7 @@ const Member* StudioKit::FindMember(std::string_view name) const {
 }
 
 std::optional<std::string> StudioKit::SetMember(std::string_view name, std::vector<uint8_t> bytes) {
-  const std::string stored = Upper(name);
+  const std::string stored = runtime::UpperCase(name);
   if (auto problem = MemberNameProblem(stored)) return problem;
   for (Member& member : members_) {
     if (member.name == stored) {
@@ -126,7 +117,7 @@ std::optional<std::vector<uint8_t>> MusicFromMod(const std::string& file,
 }
 
 std::string MusicMemberName(const std::string& file) {
-  return Upper(sound::PackedMemberName(file));
+  return runtime::UpperCase(sound::PackedMemberName(file));
 }
 
 std::vector<png::Rgb> ScriptPalette(const StudioKit& kit) {
