@@ -87,22 +87,22 @@ std::vector<uint8_t> FromBase64(const std::string& text) {
   return bytes;
 }
 
-// The page's project zip unpacked into `into` by Python's zipfile, which
+// A zip the page gave unpacked into `into` by Python's zipfile, which
 // checks every entry's CRC; its entries' names, sorted.
 std::string Unzip(const std::string& base64, const fs::path& into) {
   fs::create_directories(into);
   {
-    std::ofstream out(into / "project.zip", std::ios::binary);
+    std::ofstream out(into / "unpacking.zip", std::ios::binary);
     const std::vector<uint8_t> bytes = FromBase64(base64);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
   const auto unzip = test_support::RunProcess({FindProgram("python3").value_or("python3"), "-c",
                                                "import os, sys, zipfile\n"
-                                               "z = zipfile.ZipFile('project.zip')\n"
+                                               "z = zipfile.ZipFile('unpacking.zip')\n"
                                                "bad = z.testzip()\n"
                                                "z.extractall()\n"
-                                               "os.remove('project.zip')\n"
+                                               "os.remove('unpacking.zip')\n"
                                                "sys.exit(bad or print(*sorted(z.namelist())))"},
                                               into);
   EXPECT_EQ(unzip.exit_code, 0) << unzip.err;
@@ -273,15 +273,7 @@ TEST_F(StudioPage, TheDownloadedBankAndFolderPlayNativelyWithThePagesFrames) {
     const StudioResult zipped =
         BrowseStudio(browser, site_, server, "test=edit&line=13&text=P2&show=zip");
     IntroFolder unpacked;
-    unpacked.folder().Write("intro.zip", FromBase64(zipped.bank));
-    const auto unzip = test_support::RunProcess(
-        {FindProgram("python3").value_or("python3"), "-c",
-         "import sys, zipfile\n"
-         "z = zipfile.ZipFile('intro.zip')\n"
-         "sys.exit(z.testzip() or print(*sorted(z.namelist())) or z.extractall())"},
-        unpacked.path());
-    ASSERT_EQ(unzip.exit_code, 0) << unzip.err;
-    EXPECT_EQ(unzip.out, "TOVAK.CFG TOVAK.TOP intro.-0\n");
+    EXPECT_EQ(Unzip(zipped.bank, unpacked.path()), "TOVAK.CFG TOVAK.TOP intro.-0\n");
     const e2e::RunResult from_zip = unpacked.Run({"-RUN"});
     EXPECT_EQ(from_zip.process.exit_code, 0) << from_zip.process.err;
     EXPECT_EQ(ExpectedHashes(from_zip), page.hashes);
