@@ -105,14 +105,17 @@ void AddCommand(CLI::App& parent, const CommandEntry& entry, Arguments& argument
 
 bool IsWord(const char* argument) { return argument[0] != '-'; }
 
+bool IsGroup(const std::vector<CommandGroup>& groups, const std::string& name) {
+  return std::any_of(groups.begin(), groups.end(),
+                     [&](const CommandGroup& g) { return g.name == name; });
+}
+
 // The message for a command name the table does not hold, or "".
 std::string UnknownCommand(int argc, char** argv, const std::vector<CommandGroup>& groups,
                            const std::vector<CommandEntry>& commands) {
   if (argc < 2 || !IsWord(argv[1])) return "";
   const std::string first = argv[1];
-  const bool group = std::any_of(groups.begin(), groups.end(),
-                                 [&](const CommandGroup& g) { return g.name == first; });
-  if (!group) {
+  if (!IsGroup(groups, first)) {
     const bool command = std::any_of(commands.begin(), commands.end(), [&](const CommandEntry& c) {
       return c.group.empty() && c.name == first;
     });
@@ -140,8 +143,7 @@ CommandWords WordsOf(int argc, char** argv, const std::vector<CommandGroup>& gro
   CommandWords words;
   if (argc < 2 || !IsWord(argv[1])) return words;
   words.path += " " + Printable(argv[1]);
-  const bool group = std::any_of(groups.begin(), groups.end(),
-                                 [&](const CommandGroup& g) { return g.name == argv[1]; });
+  const bool group = IsGroup(groups, argv[1]);
   words.names_command = !group;
   if (group && argc >= 3 && IsWord(argv[2])) {
     words.path += " " + Printable(argv[2]);
