@@ -14,6 +14,7 @@
 #include "../tests/support/bank_builder.h"
 #include "gfx/animation_decode.h"
 #include "intro/system.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 #include "quick_retrace.h"
@@ -32,6 +33,7 @@ void PlayMember(const uint8_t* data, size_t size) {
              test_support::BuildBank({{"FUZZ.ANI", std::vector<uint8_t>(data, data + size),
                                        test_support::kLiteralsOnly}}));
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   settings.files = files;
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;

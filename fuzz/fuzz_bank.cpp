@@ -18,6 +18,7 @@
 #include "bank/bank.h"
 #include "bank/implode/implode.h"
 #include "intro/system.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 #include "runtime/runtime.h"
@@ -230,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script script(data, size);
 
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   settings.files = files;
   settings.program_path = "C:\\GAME\\INTRO.EXE";
   settings.parameters = {"-RUN"};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 #include "runtime/config.h"
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (has_top) files->Put(top_name, top);
 
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   settings.files = files;
   platform::Machine machine(settings);
   runtime::Config config;

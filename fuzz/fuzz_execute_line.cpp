@@ -16,6 +16,7 @@
 #include "../tests/support/bank_builder.h"
 #include "input/controls.h"
 #include "intro/system.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 #include "quick_retrace.h"
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t options = data[0];
 
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   auto files = std::make_shared<platform::MemoryFileSystem>();
   files->Put("intro.-0", Bank());
   settings.files = files;

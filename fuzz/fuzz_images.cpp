@@ -11,6 +11,7 @@
 
 #include "../tests/support/bank_builder.h"
 #include "intro/system.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
              test_support::BuildBank({{"FACES.ICO", member, test_support::kLiteralsOnly}}));
 
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   settings.files = files;
   settings.parameters = {"-RUN"};
   settings.heap_kb = heap_kb;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/input_script.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 
 namespace {
@@ -43,7 +44,9 @@ void CheckEvents(const std::vector<host::InputEvent>& events) {
 }
 
 void Drive(const std::vector<host::InputEvent>& events) {
-  platform::Machine machine{platform::MachineSettings{}};
+  platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
+  platform::Machine machine(settings);
   host::ScheduleInput(machine, {true, true}, events);
   machine.mouse().Reset();
   machine.AdvanceTo(kRunFor);

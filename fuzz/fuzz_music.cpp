@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kept_blocks.h"
 #include "sound/module_format.h"
 #include "sound/offline_renderer.h"
 #include "sound/sequencer.h"
@@ -26,7 +27,7 @@ constexpr size_t kShortBlock = 16;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const uint8_t device = size > 0 && (data[0] & 1) ? 3 : 2;
-  sound::OfflineRenderer renderer(device);
+  sound::OfflineRenderer renderer(device, true, fuzz_support::KeptBlocks());
   renderer.set_record_events(false);
   std::string error;
   if (!renderer.Load(std::span<const uint8_t>(data, size), &error)) {

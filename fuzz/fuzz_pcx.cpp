@@ -15,6 +15,7 @@
 #include "../tests/support/bank_builder.h"
 #include "gfx/pcx_decode.h"
 #include "intro/system.h"
+#include "kept_blocks.h"
 #include "platform/machine.h"
 #include "platform/memory_file_system.h"
 
@@ -41,6 +42,7 @@ void DecodeMember(const uint8_t* data, size_t size) {
              test_support::BuildBank({{"FUZZ.PCX", member, test_support::kLiteralsOnly}}));
 
   platform::MachineSettings settings;
+  settings.blocks = fuzz_support::KeptBlocks();
   settings.files = files;
   settings.parameters = {"-RUN"};
   settings.start_mode = platform::VideoBios::kGraphicsMode;

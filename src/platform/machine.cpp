@@ -5,8 +5,9 @@
 namespace platform {
 
 Machine::Machine(const MachineSettings& settings)
-    : heap_(settings.heap_kb),
-      vga_([this] { return now_; }, [this](VirtualTime t) { AdvanceTo(t); }),
+    : memory_(settings.blocks),
+      heap_(settings.heap_kb),
+      vga_([this] { return now_; }, [this](VirtualTime t) { AdvanceTo(t); }, settings.blocks),
       pit_([this] { return now_; },
            [this](VirtualTime t, std::function<void()> a) { Schedule(t, std::move(a)); },
            [this] { RaiseIrq(0); }),

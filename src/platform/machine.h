@@ -41,6 +41,9 @@ struct MachineSettings {
   std::vector<std::string> parameters;
   uint32_t heap_kb = 512;
   uint8_t start_mode = VideoBios::kTextMode;  // the video mode the program finds
+  // Where the memory and display memory come from and go back to (see
+  // zeroed_block.h); none: fresh from the system.
+  std::shared_ptr<BlockPool> blocks;
 };
 
 class Machine {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "platform/zeroed_block.h"
 
@@ -25,7 +27,8 @@ class ConventionalMemory {
   static constexpr uint32_t kTextSegment = 0xB800;
   static constexpr uint32_t kBiosDataLinear = 0x400;
 
-  ConventionalMemory() : bytes_(kSize) {}
+  explicit ConventionalMemory(std::shared_ptr<BlockPool> pool = nullptr)
+      : bytes_(kSize, std::move(pool)) {}
 
   // The bytes from `linear` on, at most `length` of them, cut at the end of
   // the megabyte: an access never leaves memory.

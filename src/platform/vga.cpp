@@ -42,8 +42,11 @@ constexpr uint32_t StatusRunStart(size_t index) {
 }
 }  // namespace
 
-Vga::Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance)
-    : now_(std::move(now)), advance_(std::move(advance)), memory_(kPageSize * kPageCount) {
+Vga::Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance,
+         std::shared_ptr<BlockPool> pool)
+    : now_(std::move(now)),
+      advance_(std::move(advance)),
+      memory_(kPageSize * kPageCount, std::move(pool)) {
   LocateStatusRun(0);
 }
 

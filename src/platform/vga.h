@@ -52,7 +52,8 @@ class Vga : public PortDevice {
 
   // `advance` moves the machine's clock forward to a given time (running the
   // events on the way); `now` reads it.
-  Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance);
+  Vga(std::function<VirtualTime()> now, std::function<void(VirtualTime)> advance,
+      std::shared_ptr<BlockPool> pool = nullptr);
 
   void Attach(PortBus& bus);
   uint8_t In8(uint16_t port) override;

@@ -35,17 +35,18 @@ class ByteMember : public MemberSource {
   size_t position_ = 0;
 };
 
-platform::MachineSettings RendererMachine() {
+platform::MachineSettings RendererMachine(std::shared_ptr<platform::BlockPool> blocks) {
   platform::MachineSettings settings;
   settings.heap_kb = kRendererHeapKb;
+  settings.blocks = std::move(blocks);
   return settings;
 }
 
 }  // namespace
 
 struct OfflineRenderer::Parts {
-  explicit Parts(uint8_t device)
-      : machine(RendererMachine()),
+  Parts(uint8_t device, std::shared_ptr<platform::BlockPool> blocks)
+      : machine(RendererMachine(std::move(blocks))),
         runtime(machine),
         loader(runtime, nullptr),
         sequencer(machine.memory(), runtime.config) {
@@ -70,8 +71,9 @@ struct OfflineRenderer::Parts {
   std::string console;
 };
 
-OfflineRenderer::OfflineRenderer(uint8_t device, bool halve_samples)
-    : parts_(std::make_unique<Parts>(device)), halve_samples_(halve_samples) {}
+OfflineRenderer::OfflineRenderer(uint8_t device, bool halve_samples,
+                                 std::shared_ptr<platform::BlockPool> blocks)
+    : parts_(std::make_unique<Parts>(device, std::move(blocks))), halve_samples_(halve_samples) {}
 
 OfflineRenderer::~OfflineRenderer() = default;
 

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class BlockPool;
+}
+
 namespace sound {
 
 class Sequencer;
@@ -41,7 +45,9 @@ struct NoteEvent {
 
 class OfflineRenderer {
  public:
-  explicit OfflineRenderer(uint8_t device = 2, bool halve_samples = true);
+  // `blocks`: where its machine's memory comes from (platform/zeroed_block.h).
+  explicit OfflineRenderer(uint8_t device = 2, bool halve_samples = true,
+                           std::shared_ptr<platform::BlockPool> blocks = nullptr);
   ~OfflineRenderer();
   OfflineRenderer(const OfflineRenderer&) = delete;
   OfflineRenderer& operator=(const OfflineRenderer&) = delete;
