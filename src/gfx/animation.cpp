@@ -13,7 +13,7 @@ void Animation::PlayAnimation(std::string_view name, uint16_t speed) {
   name_ = runtime::UpperCase(name);
   DeltaBuffer = runtime_.heap.GetMem(kDeltaBufferSize);
   auto buffer = runtime_.machine.memory().Bytes(DeltaBuffer, kDeltaBufferSize);
-  std::fill(buffer.begin(), buffer.end(), 0);
+  std::fill(buffer.begin(), buffer.end(), uint8_t{0});
   bank_.OpenMember(name);
   ReadHead();
   ReadKeyFrame();

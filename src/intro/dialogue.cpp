@@ -36,7 +36,7 @@ void Dialogue::Speak(SpeakerCode code) {
   display.SetWritePage(0);
   display.SetVisiblePage(0);
   auto panel = display.Screen().subspan(kPanelOffset, kPanelBytes);
-  std::fill(panel.begin(), panel.end(), 0);
+  std::fill(panel.begin(), panel.end(), uint8_t{0});
   LayoutText(line_.size() > 1 ? std::string_view(line_).substr(1) : std::string_view());
   current_speaker_ = code;
   // The silent forms of a speaker's line (by the command table) keep the

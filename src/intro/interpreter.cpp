@@ -106,7 +106,7 @@ std::string Interpreter::FieldOf(size_t index) const {
 
 void Interpreter::ShowPicture(std::string_view name) {
   const auto frame = memory_(offscreen_frame_, gfx::kScreenBytes);
-  std::fill(frame.begin(), frame.end(), 0);
+  std::fill(frame.begin(), frame.end(), uint8_t{0});
   graphics_.pictures.LoadPcxPicture(name, frame);
   graphics_.palettes.ShowLoadedPalette();
   const auto screen = graphics_.display.Screen();

@@ -75,7 +75,7 @@ std::optional<std::string> MusicLoader::ReadPackedModule(MemberSource& member, u
   module = runtime_.heap.AllocParagraphs(kMusicModuleParagraphs);  // 2
   MusicModule record(memory, module);
   auto zeroed = memory.Bytes(record.linear(), kMusicModuleBytes);
-  std::fill(zeroed.begin(), zeroed.end(), 0);
+  std::fill(zeroed.begin(), zeroed.end(), uint8_t{0});
 
   std::array<uint8_t, format::kSignatureSize> signature{};  // 3
   member.Seek(format::kSignatureOffset);

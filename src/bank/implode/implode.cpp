@@ -307,7 +307,8 @@ std::vector<uint8_t> Implode(std::span<const uint8_t> data, const ImplodeOptions
   if (dictionary != Dictionary::k1K && dictionary != Dictionary::k2K) dictionary = Dictionary::k4K;
 
   std::vector<uint8_t> out;
-  out.reserve(data.size() / 2 + 16);
+  // Literals alone take nine bits a byte in plain mode; a search mostly halves the data.
+  out.reserve(options.search_matches ? data.size() / 2 + 16 : data.size() + data.size() / 8 + 16);
   out.push_back(static_cast<uint8_t>(mode));
   out.push_back(static_cast<uint8_t>(dictionary));
   Imploder(data, mode, static_cast<unsigned>(dictionary), options.search_matches, out).Run();
