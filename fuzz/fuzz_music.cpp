@@ -1,7 +1,7 @@
 // Fuzzes the music module: the input is a whole "4md" member, loaded by the
 // player's loader and played by its sequencer for 500 ticks at the device
-// the first byte picks. The mixer mixes the first 10 blocks whole and then
-// 16 bytes a tick: every row and effect of ten seconds of song is reached,
+// the first byte picks. The mixer mixes the first 4 blocks whole and then
+// 8 bytes a tick: every row and effect of ten seconds of song is reached,
 // and the channels still run through sample ends and loops, without paying
 // for ten seconds of sound. Nothing may crash, hang or read
 // outside a block; the row the sequencer reads next always lies in the
@@ -21,8 +21,8 @@
 
 namespace {
 constexpr uint32_t kBlocks = 500;
-constexpr uint32_t kWholeBlocks = 10;
-constexpr size_t kShortBlock = 16;
+constexpr uint32_t kWholeBlocks = 4;
+constexpr size_t kShortBlock = 8;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -1,5 +1,8 @@
 #include "platform/video_bios.h"
 
+#include <algorithm>
+#include <array>
+
 namespace platform {
 
 namespace {
@@ -103,11 +106,18 @@ uint8_t VideoBios::TextAttribute(int row, int column) const {
 }
 
 void VideoBios::ClearText() {
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      memory_.Write8(CellAddress(row, column), ' ');
-      memory_.Write8(CellAddress(row, column) + 1, kDefaultAttribute);
+  // A blank row, copied to every row: a new machine starts in text mode.
+  static constexpr std::array<uint8_t, kTextColumns * 2> kBlankRow = [] {
+    std::array<uint8_t, kTextColumns * 2> row{};
+    for (size_t cell = 0; cell < row.size(); cell += 2) {
+      row[cell] = ' ';
+      row[cell + 1] = kDefaultAttribute;
     }
+    return row;
+  }();
+  for (int row = 0; row < kTextRows; ++row) {
+    const auto cells = memory_.Bytes(CellAddress(row, 0), kBlankRow.size());
+    std::copy_n(kBlankRow.begin(), cells.size(), cells.begin());
   }
 }
 
