@@ -143,6 +143,14 @@ TEST(PackModule, LoopsPastTheSampleEndAreCut) {
   EXPECT_EQ(back.module->samples[0].loop_length_words, 12);
 }
 
+TEST(PackModule, TheOneWordLoopOfAnEmptySampleIsNoLoopToMend) {
+  ClassicModule module = SmallModule(1, 16, 64);
+  for (size_t i = 1; i < 31; ++i) module.samples[i].loop_length_words = 1;  // trackers write these
+  const PackResult packed = PackModule(module);
+  ASSERT_TRUE(packed.member);
+  EXPECT_TRUE(packed.report.mended.empty()) << packed.report.mended.front();
+}
+
 TEST(UnpackModule, RoundTripKeepsEverythingButTheLowBits) {
   ClassicModule module = SmallModule(2, 0, 8);
   module.samples[0].data = {48, -64, 16, -16, 100, -100, 3, 0};

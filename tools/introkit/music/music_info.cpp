@@ -4,10 +4,11 @@
 #include <array>
 #include <cstdio>
 #include <optional>
-#include <unordered_set>
+#include <vector>
 
 #include "music/music_pack.h"
 #include "runtime/config.h"
+#include "sound/module_format.h"
 #include "sound/music_output.h"
 #include "sound/offline_renderer.h"
 #include "sound/sequencer.h"
@@ -15,7 +16,7 @@
 namespace introkit {
 namespace {
 
-constexpr size_t kMinLoopBytes = 20;
+constexpr size_t kMinLoopBytes = sound::format::kMinLoopBytes;
 // The walk's timing does not depend on the rate; any card will do.
 constexpr uint8_t kWalkDevice = 2;
 // The speed key of a row that sets the speed itself: it plays the same
@@ -101,21 +102,77 @@ size_t HeapBytes(const ClassicModule& module) {
   return paragraphs * kParagraph;
 }
 
+// The rows a walk has played, as keys: an open-addressed table,
+// since a long song plays thousands of rows and a set of nodes spends most
+// of the walk allocating them.
+class PlayedRows {
+ public:
+  // False when `key` was there already.
+  bool Insert(uint64_t key) {
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    for (size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == kEmpty) {
+        slots_[i] = key;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  size_t Slot(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<uint64_t> old(slots_.size() * 2, kEmpty);
+    old.swap(slots_);
+    count_ = 0;
+    for (const uint64_t key : old)
+      if (key != kEmpty) Insert(key);
+  }
+
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(1024, kEmpty);
+  size_t count_ = 0;
+};
+
+// A copy of everything but the samples' bytes, which can be megabytes.
+ClassicModule WithoutSampleData(const ClassicModule& module) {
+  ClassicModule song;
+  song.title = module.title;
+  song.sample_records = module.sample_records;
+  for (size_t i = 0; i < kModSamples; ++i) {
+    const ModSample& sample = module.samples[i];
+    song.samples[i] = {sample.name,
+                       sample.finetune,
+                       sample.volume,
+                       sample.loop_start_words,
+                       sample.loop_length_words,
+                       {}};
+  }
+  song.song_length = module.song_length;
+  song.restart = module.restart;
+  song.orders = module.orders;
+  song.patterns = module.patterns;
+  return song;
+}
+
 }  // namespace
 
-std::optional<SongWalk> WalkSong(const ClassicModule& module) {
+std::optional<SongWalk> WalkSong(const ClassicModule& module,
+                                 std::shared_ptr<platform::BlockPool> blocks) {
   // Where the song goes depends on its orders and patterns only: the walk
   // loads the module without its samples, so that no sample limit stops it.
-  ClassicModule song = module;
-  for (ModSample& sample : song.samples) sample.data.clear();
+  ClassicModule song = WithoutSampleData(module);
   const PackResult packed = PackModule(song);
   if (!packed.member) return std::nullopt;
-  sound::OfflineRenderer renderer(kWalkDevice);
+  sound::OfflineRenderer renderer(kWalkDevice, true, std::move(blocks));
   renderer.set_record_events(false);
   if (!renderer.Load(*packed.member, nullptr)) return std::nullopt;
   sound::Sequencer& sequencer = renderer.sequencer();
   SongWalk walk;
-  std::unordered_set<uint64_t> seen;  // rows played, by position and speed key
+  PlayedRows seen;  // by position and speed key
   while (true) {
     // The ticks of the row's effects change no position: they are counted
     // and skipped, down to the tick that processes the next row.
@@ -125,7 +182,7 @@ std::optional<SongWalk> WalkSong(const ClassicModule& module) {
     const bool sets_speed = sequencer.NextRowSetsSpeed();
     const uint64_t key = (uint64_t{state.OrderPosition} << 32) | (uint64_t{state.RowOffset} << 16) |
                          (sets_speed ? kRowSetsSpeed : state.Speed);
-    if (!seen.insert(key).second) break;
+    if (!seen.Insert(key)) break;
     sequencer.SequencerTick();
     ++walk.ticks;
     ++walk.rows;
@@ -142,7 +199,8 @@ double TickSeconds(uint32_t ticks, uint8_t device) {
   return static_cast<double>(ticks) * sound::BlockLengthOf(rate) / rate;
 }
 
-std::vector<std::string> DescribeModule(const ClassicModule& module) {
+std::vector<std::string> DescribeModule(const ClassicModule& module,
+                                        std::shared_ptr<platform::BlockPool> blocks) {
   std::vector<std::string> lines;
   lines.push_back("title: \"" + FieldText(module.title) + "\"");
   std::string orders = "song length: " + std::to_string(module.song_length) + ", order list:";
@@ -160,7 +218,7 @@ std::vector<std::string> DescribeModule(const ClassicModule& module) {
   lines.push_back(EffectsLine(module));
   lines.push_back("memory: " + std::to_string(HeapBytes(module)) +
                   " bytes of the player's heap (record, patterns, samples)");
-  const std::optional<SongWalk> played = WalkSong(module);
+  const std::optional<SongWalk> played = WalkSong(module, std::move(blocks));
   if (!played) {
     lines.push_back("playing time: unknown, the player cannot load the song");
     return lines;

@@ -35,11 +35,13 @@ std::string LimitProblem(const ClassicModule& module) {
 }
 
 // Loops that reach past the sample's end end at its end; a loop that begins
-// behind it is dropped.
+// behind it is dropped. One shorter than the player's shortest is no loop
+// (trackers write an empty sample's as one word), so there is nothing to mend.
 void ClipLoops(ClassicModule& module, PackReport& report) {
   for (size_t i = 0; i < kModSamples; ++i) {
     ModSample& sample = module.samples[i];
     const size_t words = sample.data.size() / 2;
+    if (size_t{sample.loop_length_words} * 2 < kMinLoopBytes) continue;
     if (size_t{sample.loop_start_words} + sample.loop_length_words <= words) continue;
     const std::string what = "sample " + std::to_string(i + 1) + ": the loop (words " +
                              std::to_string(sample.loop_start_words) + " + " +
