@@ -1,5 +1,6 @@
 #include "toml_nesting.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace introkit::project {
@@ -36,8 +37,13 @@ class NestingScan {
     return found_.has_value();
   }
 
-  void SkipToLineEnd() {
-    while (!AtEnd() && Peek() != '\n') Advance();
+  // Up to the line feed, which no byte before it is: one search, not a
+  // step a byte (comments and values are most of a file).
+  void SkipToLineEnd() { at_ = std::min(text_.find('\n', at_), text_.size()); }
+  // Past the bytes up to the next one that may open, close or separate
+  // anything, or end the line.
+  void SkipPlain() {
+    at_ = std::min(text_.find_first_of("\"'#[]{},\n", at_), text_.size());
   }
 
   // From a quote past the string's end. A single-line string ends at its
@@ -141,6 +147,7 @@ class NestingScan {
         open.pop_back();
       } else {
         Advance();
+        SkipPlain();
       }
     }
   }
