@@ -63,8 +63,10 @@ void PlayMember(const uint8_t* data, size_t size) {
 
 void DecodeBytes(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  // Exactly 64000 bytes on the heap, so that the sanitizer sees any write past them.
-  std::vector<uint8_t> screen(64000, kSentinel);
+  // Exactly 64000 bytes on the heap, so that the sanitizer sees any write
+  // past them; one buffer for every input.
+  static std::vector<uint8_t> screen(64000);
+  std::fill(screen.begin(), screen.end(), kSentinel);
   gfx::DecodeKeyFramePixels(bytes, screen);
   const gfx::DeltaEnd end = gfx::ApplyDeltaRecords(bytes, screen);
   Check(end.read_index <= size);

@@ -95,10 +95,14 @@ namespace {
 constexpr size_t kZeroRecordBytes = 3;  // skip 0, count 0, one pixel of colour 0
 
 // How many bytes from the start are zero: compared a block at a time, since
-// a tail can be 64000 bytes long.
+// a tail can be 64000 bytes long. Most records start with a byte that is
+// not zero, so the first few are looked at one by one.
 size_t LeadingZeros(std::span<const uint8_t> bytes) {
   static constexpr std::array<uint8_t, 256> kZeros{};
+  constexpr size_t kFirstBytes = 16;
   size_t n = 0;
+  while (n < bytes.size() && n < kFirstBytes && bytes[n] == 0) ++n;
+  if (n < kFirstBytes) return n;
   while (bytes.size() - n >= kZeros.size() &&
          std::memcmp(bytes.data() + n, kZeros.data(), kZeros.size()) == 0) {
     n += kZeros.size();

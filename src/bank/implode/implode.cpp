@@ -56,15 +56,17 @@ class BitWriter {
     count_ += count;
     if (count_ >= 32) {
       for (int i = 0; i < 4; ++i) {
-        out_.push_back(static_cast<uint8_t>(bits_));
+        chunk_[chunk_used_++] = static_cast<uint8_t>(bits_);
         bits_ >>= 8;
       }
       count_ -= 32;
+      if (chunk_used_ == chunk_.size()) AppendChunk();
     }
   }
 
   // Writes what is left, padding the last byte with zero bits.
   void Finish() {
+    AppendChunk();
     while (count_ > 0) {
       out_.push_back(static_cast<uint8_t>(bits_));
       bits_ >>= 8;
@@ -73,9 +75,18 @@ class BitWriter {
   }
 
  private:
+  // Whole bytes go out a chunk at a time: a stream is mostly short codes,
+  // and appending to the vector byte by byte took most of the encoding time.
+  void AppendChunk() {
+    out_.insert(out_.end(), chunk_.begin(), chunk_.begin() + chunk_used_);
+    chunk_used_ = 0;
+  }
+
   std::vector<uint8_t>& out_;
   uint64_t bits_ = 0;
   unsigned count_ = 0;
+  std::array<uint8_t, 256> chunk_{};  // a multiple of the four bytes Put writes at once
+  size_t chunk_used_ = 0;
 };
 
 struct Match {
@@ -116,7 +127,7 @@ class Imploder {
     if (search_matches_)
       EmitWithMatches();
     else
-      for (const uint8_t byte : data_) EmitLiteral(byte);
+      EmitLiterals();
     writer_.Put(1, 1);
     writer_.Put(codes::kLengthWords[codes::kLengthSymbols - 1],
                 codes::kLengthBits[codes::kLengthSymbols - 1]);
@@ -264,6 +275,19 @@ class Imploder {
       }
     }
     return best;
+  }
+
+  // Every byte a literal; plain ones (a zero bit and the byte) three to a Put.
+  void EmitLiterals() {
+    size_t i = 0;
+    if (!coded_) {
+      for (; i + 3 <= data_.size(); i += 3) {
+        writer_.Put(
+            uint32_t{data_[i]} << 1 | uint32_t{data_[i + 1]} << 10 | uint32_t{data_[i + 2]} << 19,
+            27);
+      }
+    }
+    for (; i < data_.size(); ++i) EmitLiteral(data_[i]);
   }
 
   void EmitLiteral(uint8_t value) {
