@@ -1,8 +1,8 @@
 // Fuzzes the animation player: the input as an animation member of a bank,
 // played by PlayAnimation onto display page 0, which must change only in its
-// first 64000 bytes while page 1 stays as it was; and the pure decoders on
-// the same bytes with targets of exactly 64000 bytes. The bank lives in
-// memory and the retrace waits return at once (quick_retrace.h).
+// first 64000 bytes while page 1 stays as it was. The bank lives in memory
+// and the retrace waits return at once (quick_retrace.h). The decoders on
+// their own have a target of their own (fuzz_animation_decode.cpp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "../tests/support/bank_builder.h"
-#include "gfx/animation_decode.h"
 #include "intro/system.h"
 #include "kept_blocks.h"
 #include "platform/machine.h"
@@ -61,23 +60,9 @@ void PlayMember(const uint8_t* data, size_t size) {
   Check(std::memcmp(other.data(), untouched.data(), other.size()) == 0);
 }
 
-void DecodeBytes(const uint8_t* data, size_t size) {
-  const std::span<const uint8_t> bytes(data, size);
-  // Exactly 64000 bytes on the heap, so that the sanitizer sees any write
-  // past them; one buffer for every input.
-  static std::vector<uint8_t> screen(64000);
-  std::fill(screen.begin(), screen.end(), kSentinel);
-  gfx::DecodeKeyFramePixels(bytes, screen);
-  const gfx::DeltaEnd end = gfx::ApplyDeltaRecords(bytes, screen);
-  Check(end.read_index <= size);
-  Check(end.ran_out || end.position >= gfx::kLastPixel);
-  if (size >= 768) gfx::KeyFramePalette(bytes);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   PlayMember(data, size);
-  DecodeBytes(data, size);
   return 0;
 }

@@ -22,7 +22,7 @@ namespace {
 bool MostlyMissing(const introkit::ClassicModule& module, size_t input_size) {
   size_t bytes = module.patterns.size() * introkit::kModPatternBytes;
   for (const introkit::ModSample& sample : module.samples) bytes += sample.data.size();
-  return bytes > 4 * input_size + 65536;
+  return bytes > 2 * input_size + 16384;
 }
 
 }  // namespace
