@@ -35,6 +35,7 @@ class ConventionalMemory {
   std::span<uint8_t> Bytes(uint32_t linear, uint32_t length) {
     if (linear >= kSize) return {};
     if (length > kSize - linear) length = kSize - linear;
+    bytes_.MarkWritten(linear, length);
     return {bytes_.data() + linear, length};
   }
   std::span<const uint8_t> Bytes(uint32_t linear, uint32_t length) const {
@@ -44,7 +45,9 @@ class ConventionalMemory {
   }
   uint8_t Read8(uint32_t linear) const { return linear < kSize ? bytes_[linear] : 0xFF; }
   void Write8(uint32_t linear, uint8_t value) {
-    if (linear < kSize) bytes_[linear] = value;
+    if (linear >= kSize) return;
+    bytes_.MarkWritten(linear, 1);
+    bytes_[linear] = value;
   }
   uint16_t Read16(uint32_t linear) const {
     return static_cast<uint16_t>(Read8(linear) | (Read8(linear + 1) << 8));

@@ -63,6 +63,7 @@ class Vga : public PortDevice {
   std::span<uint8_t> FrameWindow() { return Page(write_page_); }
   std::span<uint8_t> Page(uint32_t page) {
     maybe_written_ = true;
+    memory_.MarkWritten((page % kPageCount) * kPageSize, kPageSize);
     return {memory_.data() + (page % kPageCount) * kPageSize, kPageSize};
   }
   std::span<const uint8_t> Page(uint32_t page) const {

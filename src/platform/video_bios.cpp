@@ -107,7 +107,7 @@ uint8_t VideoBios::TextAttribute(int row, int column) const {
 
 void VideoBios::ClearText() {
   // A blank row, copied to every row: a new machine starts in text mode.
-  static constexpr std::array<uint8_t, kTextColumns * 2> kBlankRow = [] {
+  static constexpr std::array<uint8_t, kTextColumns* 2> kBlankRow = [] {
     std::array<uint8_t, kTextColumns * 2> row{};
     for (size_t cell = 0; cell < row.size(); cell += 2) {
       row[cell] = ' ';

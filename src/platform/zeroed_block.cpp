@@ -17,27 +17,43 @@ uint8_t* BlockPool::Take(size_t size) {
   if (it == kept_.end()) return nullptr;
   uint8_t* bytes = it->bytes;
   kept_.erase(it);
-  std::memset(bytes, 0, size);
   return bytes;
 }
 
-void BlockPool::Give(uint8_t* bytes, size_t size) {
+void BlockPool::Give(uint8_t* bytes, size_t size, uint64_t written_parts, size_t part_bytes) {
   if (kept_.size() >= kMostKept) {
     std::free(bytes);
     return;
   }
+  for (size_t part = 0; part < 64 && part * part_bytes < size; ++part) {
+    if (written_parts & (uint64_t{1} << part))
+      std::memset(bytes + part * part_bytes, 0, std::min(part_bytes, size - part * part_bytes));
+  }
   kept_.push_back({bytes, size});
 }
 
+namespace {
+
+unsigned PartShift(size_t size, size_t parts) {
+  unsigned shift = 12;  // a page at least
+  while ((size_t{1} << shift) * parts < size) ++shift;
+  return shift;
+}
+
+}  // namespace
+
 ZeroedBlock::ZeroedBlock(size_t size, std::shared_ptr<BlockPool> pool)
-    : pool_(std::move(pool)), bytes_(pool_ ? pool_->Take(size) : nullptr), size_(size) {
+    : pool_(std::move(pool)),
+      bytes_(pool_ ? pool_->Take(size) : nullptr),
+      size_(size),
+      part_shift_(PartShift(size, kParts)) {
   if (!bytes_) bytes_ = static_cast<uint8_t*>(std::calloc(size, 1));
   if (!bytes_) throw std::bad_alloc();
 }
 
 ZeroedBlock::~ZeroedBlock() {
   if (pool_)
-    pool_->Give(bytes_, size_);
+    pool_->Give(bytes_, size_, written_parts_, size_t{1} << part_shift_);
   else
     std::free(bytes_);
 }

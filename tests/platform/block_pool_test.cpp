@@ -29,8 +29,9 @@ std::vector<uint8_t> Everything(platform::Machine& machine) {
   return bytes;
 }
 
-// A machine on the blocks of one that wrote all over its memory and display
-// pages starts exactly as a machine on fresh blocks does.
+// A machine on the blocks of one that wrote into its memory and display
+// pages, all over or here and there, starts exactly as a machine on fresh
+// blocks does.
 TEST(BlockPool, AMachineOnKeptBlocksStartsAsAFreshOne) {
   const auto pool = std::make_shared<platform::BlockPool>();
   const uint8_t* first_memory = nullptr;
@@ -44,10 +45,19 @@ TEST(BlockPool, AMachineOnKeptBlocksStartsAsAFreshOne) {
     }
     first_memory = memory.data();
   }
-  platform::Machine again(Settings(pool));
-  EXPECT_EQ(again.memory().Bytes(0, 1).data(), first_memory);  // the kept block, not a new one
+  {
+    platform::Machine again(Settings(pool));
+    EXPECT_EQ(again.memory().Bytes(0, 1).data(), first_memory);  // the kept block, not a new one
+    again.memory().Write8(0x12345, 0x77);
+    again.memory().Write16(0x3FFFF, 0x8899);  // across two parts
+    auto text = again.memory().Bytes(0xB8F00, 0x200);
+    std::fill(text.begin(), text.end(), 0x11);
+    auto page = again.vga().Page(2);
+    page[0xFFFF] = 0x22;
+  }
+  platform::Machine third(Settings(pool));
   platform::Machine fresh(Settings(nullptr));
-  EXPECT_TRUE(Everything(again) == Everything(fresh));
+  EXPECT_TRUE(Everything(third) == Everything(fresh));
 }
 
 }  // namespace
