@@ -42,9 +42,7 @@ class NestingScan {
   void SkipToLineEnd() { at_ = std::min(text_.find('\n', at_), text_.size()); }
   // Past the bytes up to the next one that may open, close or separate
   // anything, or end the line.
-  void SkipPlain() {
-    at_ = std::min(text_.find_first_of("\"'#[]{},\n", at_), text_.size());
-  }
+  void SkipPlain() { at_ = std::min(text_.find_first_of("\"'#[]{},\n", at_), text_.size()); }
 
   // From a quote past the string's end. A single-line string ends at its
   // line's end at the latest, so that a broken one does not swallow the rest.
