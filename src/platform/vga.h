@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
@@ -62,7 +61,6 @@ class Vga : public PortDevice {
   // The 64 KiB that the frame window at A000h writes into.
   std::span<uint8_t> FrameWindow() { return Page(write_page_); }
   std::span<uint8_t> Page(uint32_t page) {
-    maybe_written_ = true;
     memory_.MarkWritten((page % kPageCount) * kPageSize, kPageSize);
     return {memory_.data() + (page % kPageCount) * kPageSize, kPageSize};
   }
@@ -82,11 +80,8 @@ class Vga : public PortDevice {
   const std::array<DacColour, 256>& dac() const { return dac_; }
   std::array<DacColour, 256>& dac() { return dac_; }
 
-  // A card whose memory nobody has had since the last clear is left as it is.
-  void ClearDisplayMemory() {
-    if (maybe_written_) std::memset(memory_.data(), 0, memory_.size());
-    maybe_written_ = false;
-  }
+  // Zeros the pages handed out since the last clear; the others still are.
+  void ClearDisplayMemory() { memory_.ClearWritten(); }
 
   // Number of retrace starts since power-on (the first one is 1).
   uint64_t retrace_count() const { return retrace_count_; }
@@ -123,7 +118,6 @@ class Vga : public PortDevice {
   std::function<VirtualTime()> now_;
   std::function<void(VirtualTime)> advance_;
   ZeroedBlock memory_;
-  bool maybe_written_ = false;  // a page has been handed out for writing since the last clear
   uint32_t write_page_ = 0;
 
   uint8_t sequencer_index_ = 0;

@@ -20,14 +20,10 @@ uint8_t* BlockPool::Take(size_t size) {
   return bytes;
 }
 
-void BlockPool::Give(uint8_t* bytes, size_t size, uint64_t written_parts, size_t part_bytes) {
+void BlockPool::Give(uint8_t* bytes, size_t size) {
   if (kept_.size() >= kMostKept) {
     std::free(bytes);
     return;
-  }
-  for (size_t part = 0; part < 64 && part * part_bytes < size; ++part) {
-    if (written_parts & (uint64_t{1} << part))
-      std::memset(bytes + part * part_bytes, 0, std::min(part_bytes, size - part * part_bytes));
   }
   kept_.push_back({bytes, size});
 }
@@ -52,10 +48,21 @@ ZeroedBlock::ZeroedBlock(size_t size, std::shared_ptr<BlockPool> pool)
 }
 
 ZeroedBlock::~ZeroedBlock() {
-  if (pool_)
-    pool_->Give(bytes_, size_, written_parts_, size_t{1} << part_shift_);
-  else
+  if (!pool_) {
     std::free(bytes_);
+    return;
+  }
+  ClearWritten();
+  pool_->Give(bytes_, size_);
+}
+
+void ZeroedBlock::ClearWritten() {
+  const size_t part_bytes = size_t{1} << part_shift_;
+  for (size_t part = 0; part < kParts && part * part_bytes < size_; ++part) {
+    if (written_parts_ & (uint64_t{1} << part))
+      std::memset(bytes_ + part * part_bytes, 0, std::min(part_bytes, size_ - part * part_bytes));
+  }
+  written_parts_ = 0;
 }
 
 }  // namespace platform

@@ -31,9 +31,9 @@ class BlockPool {
 
   // A kept block of exactly `size` bytes, all zeros; null when none is kept.
   uint8_t* Take(size_t size);
-  // Keeps `bytes` (from calloc or Take) for a later Take, its written parts
-  // cleared, or frees it when the pool holds enough.
-  void Give(uint8_t* bytes, size_t size, uint64_t written_parts, size_t part_bytes);
+  // Keeps `bytes` (all zeros, from calloc or Take) for a later Take, or
+  // frees it when the pool holds enough.
+  void Give(uint8_t* bytes, size_t size);
 
  private:
   // A machine has two blocks; a few more let a harness keep two machines.
@@ -66,6 +66,8 @@ class ZeroedBlock {
     const size_t last = (offset + std::min(length, size_ - offset) - 1) >> part_shift_;
     written_parts_ |= (~uint64_t{0} >> (kParts - 1 - (last - first))) << first;
   }
+  // Zeros again where it may have been written since it was made or last cleared.
+  void ClearWritten();
 
  private:
   static constexpr size_t kParts = 64;  // the bits of written_parts_
